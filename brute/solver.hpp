@@ -1,0 +1,33 @@
+// The brute-force solver's counting: every admissible span of every turn.
+//
+// Reads the header and then exactly three turns, whatever the header's m
+// says, through one std::istream; offers each span (l', r'] in increasing
+// l' and, within one l', increasing r' to the shared rule; counts per
+// position in a plain table. O(n * (min(t, n) + 1)) tests per turn.
+#pragma once
+
+#include <cstdio>
+#include <istream>
+#include <string>
+
+namespace quibbet::brute {
+
+constexpr int maxn = 100001;  // positions 1..n with n <= 100000
+constexpr int turns = 3;      // the turns it handles, always
+
+// The working tables, about 1.6 MB: the caller owns them (main keeps them
+// in its frame).
+struct tables {
+    int a[maxn];         // the current turn's scores
+    long long ex[maxn];  // the current turn's prefix totals
+    int cnt[maxn];       // the count of each position
+};
+
+// Reads a score file from `in` and counts three turns into tb.cnt[1..n].
+// Returns an empty string, or what is wrong with the input.
+std::string count(std::istream& in, tables& tb, int& n);
+
+// Writes the count list of positions 1..n to `out`.
+void put(const tables& tb, int n, std::FILE* out);
+
+}  // namespace quibbet::brute

@@ -1,0 +1,26 @@
+#include "common/report.hpp"
+
+#include <cerrno>
+#include <cstring>
+
+namespace quibbet {
+
+int fail(const char* program, const char* file, const std::string& what) {
+    std::fprintf(stderr, "%s: %s: %s\n", program, file, what.c_str());
+    return 1;
+}
+
+std::string reason(int err) { return std::strerror(err); }
+
+int finish(std::FILE* out) {
+    errno = 0;
+    if (std::fflush(out) != 0 || std::ferror(out)) return errno != 0 ? errno : EIO;
+    return 0;
+}
+
+int read_error(std::FILE* in) {
+    if (!std::ferror(in)) return 0;
+    return errno != 0 ? errno : EIO;
+}
+
+}  // namespace quibbet

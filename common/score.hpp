@@ -1,0 +1,34 @@
+// What the three programs agree on.
+//
+// Score file: decimal integers n (positions), m (turns), t (longest span
+// length), then m turns of n signed scores; any run of white space separates
+// them. Count list: for positions 1..n, the count in decimal followed by one
+// space, and nothing after the last space.
+//
+// A span (l, r] with 0 <= l <= r <= n covers positions l+1..r; it is
+// admissible when r - l <= t. A turn's best span has the greatest total,
+// then the greatest length, then the smallest r. Both solvers find it by
+// offering candidates to an incumbent that starts as the empty span (0, 0),
+// with `better` as the only test; prefix and span totals are 64-bit, so any
+// turn of 32-bit scores gets its exact best span.
+#pragma once
+
+#include <string>
+
+namespace quibbet {
+
+// True when a candidate of total `cur` and length `len` replaces an
+// incumbent of total `best` and length `bestlen`.
+constexpr bool better(long long cur, int len, long long best, int bestlen) {
+    return cur > best || (cur == best && len > bestlen);
+}
+
+// Checks header values against what a solver holds: positions 0..most,
+// t >= 0, and m >= 0 when the solver uses m. Returns what is wrong, or an
+// empty string.
+std::string header_problem(int n, int m, int t, int most, bool uses_m);
+
+// "input ends in turn k of m after j of n scores"
+std::string short_turn(int turn, int turns, int got, int n);
+
+}  // namespace quibbet

@@ -1,0 +1,31 @@
+// quibbet: reads the score file "7.in" and writes its count list to "7.out".
+// "7.out" is opened only once all of "7.in" has been read without error, so
+// a failed run leaves an earlier "7.out" as it was.
+#include <cerrno>
+#include <cstdio>
+
+#include "common/report.hpp"
+#include "fast/solver.hpp"
+
+namespace {
+
+const char* const program = "quibbet";
+const char* const input = "7.in";
+const char* const output = "7.out";
+
+// The stream buffer for the input; reading stays one character at a time.
+char inbuf[1 << 16];
+
+}  // namespace
+
+int main() {
+    using namespace quibbet;
+    if (!std::freopen(input, "r", stdin)) return fail(program, input, reason(errno));
+    std::setvbuf(stdin, inbuf, _IOFBF, sizeof inbuf);
+    if (std::string what = fast::count(stdin); !what.empty()) return fail(program, input, what);
+    if (!std::freopen(output, "w", stdout)) return fail(program, output, reason(errno));
+    fast::put(stdout);
+    if (int err = finish(stdout)) return fail(program, output, reason(err));
+    if (std::fclose(stdout) != 0) return fail(program, output, reason(errno));
+    return 0;
+}
