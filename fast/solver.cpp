@@ -35,7 +35,8 @@ std::string count(std::FILE* in) {
             return input_problem(in, std::string("header is incomplete: it ends before ") + names[k]);
     if (std::string p = header_problem(n, m, t, maxn - 1, true); !p.empty()) return p;
 
-    std::memset(sum, 0, sizeof sum);
+    // Updates touch slots 1..n only.
+    std::memset(sum, 0, sizeof(unsigned) * static_cast<unsigned>(n + 1));
     ex[0] = 0;
     // A window at least as long as the row drops nothing; clamping keeps
     // i - t - 1 clear of overflow.

@@ -41,16 +41,17 @@ inline span naive_best(const std::vector<int>& a, long long t) {
     const int n = static_cast<int>(a.size());
     span best{0, 0};
     long long top = 0;
-    for (int r = 0; r <= n; ++r)
+    for (int r = 0; r <= n; ++r) {
+        long long total = 0;  // of positions l+1..r, that is a[l..r-1]
         for (int l = r; l >= 0 && r - l <= t; --l) {
-            long long total = 0;
-            for (int i = l; i < r; ++i) total += a[i];
+            if (l < r) total += a[l];
             const int len = r - l, bestlen = best.r - best.l;
             if (total > top || (total == top && (len > bestlen || (len == bestlen && r < best.r)))) {
                 top = total;
                 best = {l, r};
             }
         }
+    }
     return best;
 }
 

@@ -1,6 +1,8 @@
 // Runs both solvers' counting on score file text, in process.
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -16,30 +18,33 @@ struct outcome {
     std::string list;   // the count list on success
 };
 
+// Memory streams keep the runs off the file system (the fuzz targets call
+// these many thousand times a second).
+inline std::string drain(void (*writer)(std::FILE*)) {
+    char* buf = nullptr;
+    std::size_t len = 0;
+    std::FILE* out = open_memstream(&buf, &len);
+    writer(out);
+    std::fclose(out);
+    std::string s(buf, len);
+    std::free(buf);
+    return s;
+}
+
 inline outcome run_fast(const std::string& text) {
-    std::FILE* in = stream_of(text);
+    std::FILE* in = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
     outcome o{fast::count(in), {}};
     std::fclose(in);
-    if (o.error.empty()) {
-        std::FILE* out = std::tmpfile();
-        fast::put(out);
-        o.list = contents(out);
-        std::fclose(out);
-    }
+    if (o.error.empty()) o.list = drain(fast::put);
     return o;
 }
 
 inline outcome run_brute(const std::string& text) {
     static const auto tb = std::make_unique<brute::tables>();
+    static int n = 0;
     std::istringstream in(text);
-    int n = 0;
     outcome o{brute::count(in, *tb, n), {}};
-    if (o.error.empty()) {
-        std::FILE* out = std::tmpfile();
-        brute::put(*tb, n, out);
-        o.list = contents(out);
-        std::fclose(out);
-    }
+    if (o.error.empty()) o.list = drain([](std::FILE* out) { brute::put(*tb, n, out); });
     return o;
 }
 
