@@ -1,4 +1,4 @@
-// The fast solver's counting: one left-to-right pass per turn.
+// The fast solver's counting on stdio streams (the pass itself: driver.hpp).
 //
 // For each right end i the window queue's front gives the best admissible
 // span ending at i; the incumbent keeps the best of them by the shared rule,

@@ -1,0 +1,66 @@
+// Comparison: the usual fastest idiom. fread into a 64 KiB buffer of one's
+// own, a hand-written parser over it, and a hand-filled output buffer.
+#include <cstdio>
+
+#include "fast/driver.hpp"
+
+namespace {
+
+char ibuf[1 << 16];
+char* ip = ibuf;
+char* ie = ibuf;
+
+inline int gc() {
+    if (ip == ie) {
+        ie = ibuf + std::fread(ibuf, 1, sizeof ibuf, stdin);
+        ip = ibuf;
+        if (ip == ie) return EOF;
+    }
+    return static_cast<unsigned char>(*ip++);
+}
+
+bool next(int& x) {
+    int c = gc();
+    bool neg = false;
+    while (c < '0' || c > '9') {
+        if (c == EOF) return false;
+        if (c == '-') neg = true;
+        c = gc();
+    }
+    unsigned v = 0;
+    while (c >= '0' && c <= '9') {
+        v = v * 10 + static_cast<unsigned>(c - '0');
+        c = gc();
+    }
+    x = static_cast<int>(neg ? 0u - v : v);
+    return true;
+}
+
+char obuf[1 << 16];
+char* op = obuf;
+
+void flush() {
+    std::fwrite(obuf, 1, static_cast<std::size_t>(op - obuf), stdout);
+    op = obuf;
+}
+
+void emit(int c) {
+    if (op > obuf + sizeof obuf - 16) flush();
+    char digits[12];
+    int k = 0;
+    unsigned v = static_cast<unsigned>(c);
+    if (c < 0) *op++ = '-', v = 0u - v;
+    do digits[k++] = static_cast<char>('0' + v % 10); while (v /= 10);
+    while (k) *op++ = digits[--k];
+    *op++ = ' ';
+}
+
+}  // namespace
+
+int main() {
+    if (!std::freopen("7.in", "r", stdin) || !std::freopen("7.out", "w", stdout)) return 1;
+    if (!quibbet::fast::run(next).empty()) return 1;
+    quibbet::fast::put(emit);
+    flush();
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}

@@ -1,0 +1,42 @@
+// Comparison: the same reader and writer as quibbet's, on the plain locked
+// getchar and putchar with the default stream buffer.
+#include <cstdio>
+
+#include "fast/driver.hpp"
+
+namespace {
+
+bool next(int& x) {
+    int c = std::getchar();
+    bool neg = false;
+    while (c < '0' || c > '9') {
+        if (c == EOF) return false;
+        if (c == '-') neg = true;
+        c = std::getchar();
+    }
+    unsigned v = 0;
+    while (c >= '0' && c <= '9') {
+        v = v * 10 + static_cast<unsigned>(c - '0');
+        c = std::getchar();
+    }
+    x = static_cast<int>(neg ? 0u - v : v);
+    return true;
+}
+
+void write(unsigned v) {
+    if (v > 9) write(v / 10);
+    std::putchar(static_cast<int>('0' + v % 10));
+}
+
+}  // namespace
+
+int main() {
+    if (!std::freopen("7.in", "r", stdin) || !std::freopen("7.out", "w", stdout)) return 1;
+    if (!quibbet::fast::run(next).empty()) return 1;
+    quibbet::fast::put([](int c) {
+        if (c < 0) std::putchar('-');
+        write(c < 0 ? 0u - static_cast<unsigned>(c) : static_cast<unsigned>(c));
+        std::putchar(' ');
+    });
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}

@@ -1,0 +1,82 @@
+// The fast solver's pass over a score file, over any source of integers.
+//
+// run(next): next(int&) yields the next integer of the score file, or false
+// at its end. For each right end i the window queue's front gives the best
+// admissible span ending at i; the incumbent keeps the best of them by the
+// shared rule, and each turn's winner goes to the Fenwick counter. O(n) per
+// turn besides two counter updates. put(emit) hands the count list, in
+// position order, to emit(int), O(n log n).
+//
+// The tables are static (about 2.8 MB); one pass at a time.
+#pragma once
+
+#include <string>
+
+#include "common/score.hpp"
+#include "fast/fenwick.hpp"
+#include "fast/limits.hpp"
+#include "fast/monotonous_queue.hpp"
+
+namespace quibbet::fast {
+
+inline int m = 0;           // turns still to process
+inline int t = 0;           // longest admissible span
+inline int l = 0, r = 0;    // incumbent span (l, r] of the current turn
+inline int a[maxn];         // the current turn's scores
+inline long long ex[maxn];  // the current turn's prefix totals, ex[0] = 0
+inline monotonous_queue s;
+
+// Returns an empty string, or what is wrong with the input; n, the header's
+// position count, bounds the counts afterwards.
+template <class Next>
+std::string run(Next&& next) {
+    static const char* const names[] = {"n", "m", "t"};
+    int* const header[] = {&n, &m, &t};
+    for (int k = 0; k < 3; ++k)
+        if (!next(*header[k])) {
+            n = 0;
+            return std::string("header is incomplete: it ends before ") + names[k];
+        }
+    if (std::string p = header_problem(n, m, t, maxn - 1, true); !p.empty()) {
+        n = 0;
+        return p;
+    }
+    // Updates touch slots 1..n only.
+    for (int i = 0; i <= n; ++i) sum[i] = 0;
+    ex[0] = 0;
+    // A window at least as long as the row drops nothing; clamping keeps
+    // i - t - 1 clear of overflow.
+    if (t > n) t = n;
+    const int turns = m;
+    // Turns of no positions change nothing and hold no scores.
+    for (; m != 0 && n != 0; --m) {
+        s.init();
+        l = 0;
+        r = 0;
+        long long best = 0;
+        for (int i = 1; i <= n; ++i) {
+            if (!next(a[i])) return short_turn(turns - m + 1, turns, i - 1, n);
+            ex[i] = ex[i - 1] + a[i];
+            s.pop(i - t - 1);
+            s.push(ex[i], i);
+            const long long cur = ex[i] - s.val[s.head];
+            if (better(cur, i - s.id[s.head], best, r - l)) {
+                r = i;
+                l = s.id[s.head];
+                best = cur;
+            }
+        }
+        if (r != 0) {
+            modify(l + 1, 1);
+            modify(r + 1, -1);
+        }
+    }
+    return {};
+}
+
+template <class Emit>
+void put(Emit&& emit) {
+    for (int i = 1; i <= n; ++i) emit(query(i));
+}
+
+}  // namespace quibbet::fast
