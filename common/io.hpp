@@ -32,18 +32,22 @@ constexpr bool digit(int c) { return static_cast<unsigned>(c - '0') <= 9u; }
 
 inline bool read(int& x, std::FILE* in = stdin) {
     int c = getch(in);
-    bool neg = false;
-    while (!digit(c)) {
+    unsigned neg = 0;
+    unsigned d = static_cast<unsigned>(c - '0');
+    while (d > 9u) {
         if (c == EOF) return false;
-        if (c == '-') neg = true;
+        neg |= static_cast<unsigned>(c == '-');
         c = getch(in);
+        d = static_cast<unsigned>(c - '0');
     }
-    unsigned v = 0;
-    do {
-        v = v * 10u + static_cast<unsigned>(c - '0');
-        c = getch(in);
-    } while (digit(c));
-    if (neg) v = 0u - v;
+    unsigned v = d;
+    for (;;) {
+        d = static_cast<unsigned>(getch(in) - '0');
+        if (d > 9u) break;
+        v = v * 10u + d;
+    }
+    // Negation modulo 2^32 without a branch: (v ^ ~0) + 1 when neg is 1.
+    v = (v ^ (0u - neg)) + neg;
     // Modular conversion: every unsigned value maps to the int congruent to it.
     x = static_cast<int>(v);
     return true;

@@ -7,7 +7,8 @@
 // turn besides two counter updates. put(emit) hands the count list, in
 // position order, to emit(int), O(n log n).
 //
-// The tables are static (about 2.8 MB); one pass at a time.
+// The tables are static (the queue's 1.2 MB and the counter's 0.4 MB); one
+// pass at a time.
 #pragma once
 
 #include <string>
@@ -19,12 +20,14 @@
 
 namespace quibbet::fast {
 
-inline int m = 0;           // turns still to process
-inline int t = 0;           // longest admissible span
-inline int l = 0, r = 0;    // incumbent span (l, r] of the current turn
-inline int a[maxn];         // the current turn's scores
-inline long long ex[maxn];  // the current turn's prefix totals, ex[0] = 0
+inline int m = 0;         // turns still to process
+inline int t = 0;         // longest admissible span
+inline int l = 0, r = 0;  // the last turn's best span (l, r]
 inline monotonous_queue s;
+
+// The hot loop keeps the score, the prefix total and the incumbent in
+// registers: no table of scores or totals, since the queue holds every
+// total that is still needed and the incumbent's total is kept with it.
 
 // Returns an empty string, or what is wrong with the input; n, the header's
 // position count, bounds the counts afterwards.
@@ -43,7 +46,6 @@ std::string run(Next&& next) {
     }
     // Updates touch slots 1..n only.
     for (int i = 0; i <= n; ++i) sum[i] = 0;
-    ex[0] = 0;
     // A window at least as long as the row drops nothing; clamping keeps
     // i - t - 1 clear of overflow.
     if (t > n) t = n;
@@ -51,21 +53,23 @@ std::string run(Next&& next) {
     // Turns of no positions change nothing and hold no scores.
     for (; m != 0 && n != 0; --m) {
         s.init();
-        l = 0;
-        r = 0;
-        long long best = 0;
+        int bl = 0, br = 0;
+        long long best = 0, total = 0;
         for (int i = 1; i <= n; ++i) {
-            if (!next(a[i])) return short_turn(turns - m + 1, turns, i - 1, n);
-            ex[i] = ex[i - 1] + a[i];
+            int x;
+            if (!next(x)) return short_turn(turns - m + 1, turns, i - 1, n);
+            total += x;
             s.pop(i - t - 1);
-            s.push(ex[i], i);
-            const long long cur = ex[i] - s.val[s.head];
-            if (better(cur, i - s.id[s.head], best, r - l)) {
-                r = i;
-                l = s.id[s.head];
+            s.push(total, i);
+            const long long cur = total - s.val[s.head];
+            if (better(cur, i - s.id[s.head], best, br - bl)) {
+                br = i;
+                bl = s.id[s.head];
                 best = cur;
             }
         }
+        l = bl;
+        r = br;
         if (r != 0) {
             modify(l + 1, 1);
             modify(r + 1, -1);

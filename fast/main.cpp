@@ -14,7 +14,10 @@ const char* const input = "7.in";
 const char* const output = "7.out";
 
 // The stream buffer for the input; reading stays one character at a time.
-char inbuf[1 << 16];
+#ifndef QUIBBET_INBUF
+#define QUIBBET_INBUF (1 << 16)
+#endif
+char inbuf[QUIBBET_INBUF];
 
 }  // namespace
 

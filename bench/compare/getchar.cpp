@@ -1,5 +1,5 @@
-// Comparison: the same reader and writer as quibbet's, on the plain locked
-// getchar and putchar with the default stream buffer.
+// Comparison: the usual hand-written reader and recursive writer, on the
+// plain locked getchar and putchar with the default stream buffer.
 #include <cstdio>
 
 #include "fast/driver.hpp"
