@@ -13,11 +13,9 @@ const char* const program = "quibbet";
 const char* const input = "7.in";
 const char* const output = "7.out";
 
-// The stream buffer for the input; reading stays one character at a time.
-#ifndef QUIBBET_INBUF
-#define QUIBBET_INBUF (1 << 16)
-#endif
-char inbuf[QUIBBET_INBUF];
+// The stream buffer for the input: 16 times fewer reads than the default
+// 4 KiB; the reader still takes one character at a time from the stream.
+char inbuf[1 << 16];
 
 }  // namespace
 
