@@ -19,7 +19,7 @@ inline int gc() {
     return static_cast<unsigned char>(*ip++);
 }
 
-bool next(int& x) {
+inline bool next(int& x) {
     int c = gc();
     bool neg = false;
     while (c < '0' || c > '9') {
@@ -59,8 +59,8 @@ void emit(int c) {
 
 int main() {
     if (!std::freopen("7.in", "r", stdin) || !std::freopen("7.out", "w", stdout)) return 1;
-    if (!quibbet::fast::run(next).empty()) return 1;
-    quibbet::fast::put(emit);
+    if (!quibbet::fast::run([](int& x) { return next(x); }).empty()) return 1;
+    quibbet::fast::put([](int c) { emit(c); });
     flush();
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-bool next(int& x) {
+inline bool next(int& x) {
     int c = std::getchar();
     bool neg = false;
     while (c < '0' || c > '9') {
@@ -32,7 +32,7 @@ void write(unsigned v) {
 
 int main() {
     if (!std::freopen("7.in", "r", stdin) || !std::freopen("7.out", "w", stdout)) return 1;
-    if (!quibbet::fast::run(next).empty()) return 1;
+    if (!quibbet::fast::run([](int& x) { return next(x); }).empty()) return 1;
     quibbet::fast::put([](int c) {
         if (c < 0) std::putchar('-');
         write(c < 0 ? 0u - static_cast<unsigned>(c) : static_cast<unsigned>(c));
