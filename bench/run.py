@@ -137,34 +137,39 @@ def main():
     ap.add_argument("build")
     ap.add_argument("--data", default=None, help="folder for the score files (default BUILD/bench-data)")
     ap.add_argument("--runs", type=int, default=5)
-    ap.add_argument("--svg", default=None, help="also write a bar chart of the m = 150 run")
+    ap.add_argument("--svg", default=None, help="also write a bar chart of the first file's run")
+    ap.add_argument("--m", default="150,50",
+                    help="turn counts of the files, comma-separated (default 150,50); the targets "
+                         "are judged on the first against the second")
     args = ap.parse_args()
     build = os.path.abspath(args.build)
     data = os.path.abspath(args.data or os.path.join(build, "bench-data"))
     os.makedirs(data, exist_ok=True)
     print(f"machine: {machine()}")
+    counts = [int(x) for x in args.m.split(",")]
     results = {}
-    for m in (150, 50):
+    for m in counts:
         path, work = ensure_file(build, data, m)
         results[m] = measure(build, path, work, args.runs)
         size, med, peak = results[m]
         print()
         print(table(size, med, peak, f"n = 99999, m = {m}, t = 1000"))
-    size150, med150, peak150 = results[150]
-    size50, med50, peak50 = results[50]
-    per150 = med150["quibbet"] / size150
-    per50 = med50["quibbet"] / size50
+    big, small = counts[0], counts[-1]
+    size1, med1, peak1 = results[big]
+    size2, med2, peak2 = results[small]
+    per1 = med1["quibbet"] / size1
+    per2 = med2["quibbet"] / size2
     print()
-    print("targets (m = 150):")
+    print(f"targets (m = {big}):")
     for name, limit in TARGETS.items():
-        ratio = med150["quibbet"] / med150[name]
+        ratio = med1["quibbet"] / med1[name]
         print(f"  quibbet / {name}: {ratio:.2f} (target at most {limit:.2f}) {'met' if ratio <= limit else 'MISSED'}")
-    print(f"  peak memory: {peak150 / 1024:.1f} MiB at m = 150, {peak50 / 1024:.1f} MiB at m = 50 "
-          f"(target at most 6 MiB, the same) {'met' if max(peak150, peak50) <= 6 * 1024 else 'MISSED'}")
-    print(f"  time per byte, m = 150 over m = 50: {per150 / per50:.2f} (target at most 1.25) "
-          f"{'met' if per150 / per50 <= 1.25 else 'MISSED'}")
+    print(f"  peak memory: {peak1 / 1024:.1f} MiB at m = {big}, {peak2 / 1024:.1f} MiB at m = {small} "
+          f"(target at most 6 MiB, the same) {'met' if max(peak1, peak2) <= 6 * 1024 else 'MISSED'}")
+    print(f"  time per byte, m = {big} over m = {small}: {per1 / per2:.2f} (target at most 1.25) "
+          f"{'met' if per1 / per2 <= 1.25 else 'MISSED'}")
     if args.svg:
-        svg(size150, med150, args.svg, f"median wall time, {size150 / 1e6:.0f} MB score file (shorter is faster)")
+        svg(size1, med1, args.svg, f"median wall time, {size1 / 1e6:.0f} MB score file (shorter is faster)")
         print(f"chart: {args.svg}")
 
 
