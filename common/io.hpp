@@ -27,9 +27,8 @@ inline int getch(std::FILE* in) { return std::getc(in); }
 inline void putch(int c, std::FILE* out) { std::putc(c, out); }
 #endif
 
-// Digit test on a getc result: EOF and bytes outside '0'..'9' fail.
-constexpr bool digit(int c) { return static_cast<unsigned>(c - '0') <= 9u; }
-
+// A character c is a digit exactly when c - '0', taken unsigned, is at most
+// 9: EOF and every other byte give a larger value.
 inline bool read(int& x, std::FILE* in = stdin) {
     int c = getch(in);
     unsigned neg = 0;
@@ -48,7 +47,7 @@ inline bool read(int& x, std::FILE* in = stdin) {
     }
     // Negation modulo 2^32 without a branch: (v ^ ~0) + 1 when neg is 1.
     v = (v ^ (0u - neg)) + neg;
-    // Modular conversion: every unsigned value maps to the int congruent to it.
+    // Modular conversion (as C++20 defines it, and g++ and clang do in C++17).
     x = static_cast<int>(v);
     return true;
 }
