@@ -154,6 +154,10 @@ def main():
         size, med, peak = results[m]
         print()
         print(table(size, med, peak, f"n = 99999, m = {m}, t = 1000"))
+    if counts != [150, 50]:
+        print()
+        print("targets: judged on the default files (m = 150 and m = 50) only")
+        return
     big, small = counts[0], counts[-1]
     size1, med1, peak1 = results[big]
     size2, med2, peak2 = results[small]
