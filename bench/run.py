@@ -154,6 +154,10 @@ def main():
         size, med, peak = results[m]
         print()
         print(table(size, med, peak, f"n = 99999, m = {m}, t = 1000"))
+    size1, med1, _ = results[counts[0]]
+    if args.svg:
+        svg(size1, med1, args.svg, f"median wall time, {size1 / 1e6:.0f} MB score file (shorter is faster)")
+        print(f"chart: {args.svg}")
     if counts != [150, 50]:
         print()
         print("targets: judged on the default files (m = 150 and m = 50) only")
@@ -172,9 +176,6 @@ def main():
           f"(target at most 6 MiB, the same) {'met' if max(peak1, peak2) <= 6 * 1024 else 'MISSED'}")
     print(f"  time per byte, m = {big} over m = {small}: {per1 / per2:.2f} (target at most 1.25) "
           f"{'met' if per1 / per2 <= 1.25 else 'MISSED'}")
-    if args.svg:
-        svg(size1, med1, args.svg, f"median wall time, {size1 / 1e6:.0f} MB score file (shorter is faster)")
-        print(f"chart: {args.svg}")
 
 
 if __name__ == "__main__":
