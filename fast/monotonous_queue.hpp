@@ -33,8 +33,9 @@ struct monotonous_queue {
     // Appends (v, i) after discarding every back entry with a value strictly
     // greater than v; entries equal to v stay in front of it.
     void push(long long v, int i) {
-        ++tail;
-        while (tail > head && val[tail - 1] > v) --tail;
+        int k = tail;
+        while (k >= head && val[k] > v) --k;
+        tail = k + 1;
         val[tail] = v;
         id[tail] = i;
     }
