@@ -9,13 +9,12 @@ namespace quibbet::brute {
 std::string count(std::istream& in, tables& tb, int& n) {
     int m = 0, t = 0;
     n = 0;
-    static const char* const names[] = {"n", "m", "t"};
     int* const header[] = {&n, &m, &t};
     for (int k = 0; k < 3; ++k)
         if (!(in >> *header[k])) {
             n = 0;
-            if (in.eof()) return std::string("header is incomplete: it ends before ") + names[k];
-            return std::string("header: ") + names[k] + " is not a 32-bit integer";
+            if (in.eof()) return short_header(k);
+            return std::string("header: ") + header_names[k] + " is not a 32-bit integer";
         }
     if (std::string p = header_problem(n, m, t, maxn - 1, false); !p.empty()) {
         n = 0;

@@ -12,6 +12,10 @@ std::string header_problem(int n, int m, int t, int most, bool uses_m) {
     return {};
 }
 
+std::string short_header(int k) {
+    return std::string("header is incomplete: it ends before ") + header_names[k];
+}
+
 std::string short_turn(int turn, int turns, int got, int n) {
     return "input ends in turn " + std::to_string(turn) + " of " + std::to_string(turns) + " after " +
            std::to_string(got) + " of " + std::to_string(n) + " scores";

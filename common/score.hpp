@@ -28,6 +28,12 @@ constexpr bool better(long long cur, int len, long long best, int bestlen) {
 // empty string.
 std::string header_problem(int n, int m, int t, int most, bool uses_m);
 
+// The header's values in file order, by the names messages use.
+inline constexpr const char* header_names[] = {"n", "m", "t"};
+
+// "header is incomplete: it ends before t", for header value k (0..2)
+std::string short_header(int k);
+
 // "input ends in turn k of m after j of n scores"
 std::string short_turn(int turn, int turns, int got, int n);
 

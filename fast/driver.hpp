@@ -33,12 +33,11 @@ inline monotonous_queue s;
 // position count, bounds the counts afterwards.
 template <class Next>
 std::string run(Next&& next) {
-    static const char* const names[] = {"n", "m", "t"};
     int* const header[] = {&n, &m, &t};
     for (int k = 0; k < 3; ++k)
         if (!next(*header[k])) {
             n = 0;
-            return std::string("header is incomplete: it ends before ") + names[k];
+            return short_header(k);
         }
     if (std::string p = header_problem(n, m, t, maxn - 1, true); !p.empty()) {
         n = 0;
