@@ -1,9 +1,5 @@
-// The fast solver's counting on stdio streams (the pass itself: driver.hpp).
-//
-// For each right end i the window queue's front gives the best admissible
-// span ending at i; the incumbent keeps the best of them by the shared rule,
-// and the turn's winner is added to the Fenwick counter. O(n) per turn
-// besides two counter updates; O(n log n) for the count list.
+// The fast solver's counting on stdio streams: the pass of driver.hpp fed
+// by read, and its count list written with write.
 #pragma once
 
 #include <cstdio>
