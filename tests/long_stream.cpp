@@ -1,8 +1,8 @@
 // A very long score file through a named pipe: 99999 positions over
 // thousands of turns, written on the fly and never stored.
 //   long_stream QUIBBET WORKDIR TURNS [--no-memory-check]
-// The turns cycle through a small set whose best spans come from a plain
-// enumeration, so the count list is known in advance. Reports the stream's
+// The turns cycle through a small set whose best spans come from the naive
+// enumeration of the tests, so the count list is known in advance. Reports the stream's
 // size, the solver's time and its peak resident memory (of that process
 // alone), and checks that the peak equals a one-turn run's within 1 MiB
 // (not in a sanitized build, whose runtime's own memory grows with the run).
@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "helpers.hpp"
+
 namespace {
 
 constexpr int n = 99999;
@@ -33,18 +35,6 @@ struct turn {
     std::string text;  // the scores, each followed by a space, then a line end
     int l = 0, r = 0;  // its best span (l, r]
 };
-
-// Best span by enumeration: greatest total, then longest, then smallest r.
-void best_span(const std::vector<int>& a, int& bl, int& br) {
-    std::vector<long long> ex(a.size() + 1, 0);
-    for (std::size_t i = 0; i < a.size(); ++i) ex[i + 1] = ex[i] + a[i];
-    bl = br = 0;
-    for (int r = 1; r <= n; ++r)
-        for (int l = r - 1; l >= 0 && r - l <= t; --l) {
-            const long long cur = ex[r] - ex[l], best = ex[br] - ex[bl];
-            if (cur > best || (cur == best && r - l > br - bl)) bl = l, br = r;
-        }
-}
 
 std::vector<turn> make_turns() {
     std::mt19937 rng(99999);
@@ -60,7 +50,9 @@ std::vector<turn> make_turns() {
             }
         }
         turn tu;
-        best_span(a, tu.l, tu.r);
+        const quibbet::testing::span best = quibbet::testing::naive_best(a, t);
+        tu.l = best.l;
+        tu.r = best.r;
         std::string s;
         for (int x : a) s += std::to_string(x) + ' ';
         s += '\n';
