@@ -2,6 +2,7 @@
 // own, a hand-written parser over it, and a hand-filled output buffer.
 #include <cstdio>
 
+#include "bench/compare/hand_reader.hpp"
 #include "fast/driver.hpp"
 
 namespace {
@@ -17,23 +18,6 @@ inline int gc() {
         if (ip == ie) return EOF;
     }
     return static_cast<unsigned char>(*ip++);
-}
-
-inline bool next(int& x) {
-    int c = gc();
-    bool neg = false;
-    while (c < '0' || c > '9') {
-        if (c == EOF) return false;
-        if (c == '-') neg = true;
-        c = gc();
-    }
-    unsigned v = 0;
-    while (c >= '0' && c <= '9') {
-        v = v * 10 + static_cast<unsigned>(c - '0');
-        c = gc();
-    }
-    x = static_cast<int>(neg ? 0u - v : v);
-    return true;
 }
 
 char obuf[1 << 16];
@@ -59,7 +43,7 @@ void emit(int c) {
 
 int main() {
     if (!std::freopen("7.in", "r", stdin) || !std::freopen("7.out", "w", stdout)) return 1;
-    if (!quibbet::fast::run([](int& x) { return next(x); }).empty()) return 1;
+    if (!quibbet::fast::run([](int& x) { return hand_read(x, gc); }).empty()) return 1;
     quibbet::fast::put([](int c) { emit(c); });
     flush();
     return std::fflush(stdout) == 0 ? 0 : 1;

@@ -2,26 +2,10 @@
 // plain locked getchar and putchar with the default stream buffer.
 #include <cstdio>
 
+#include "bench/compare/hand_reader.hpp"
 #include "fast/driver.hpp"
 
 namespace {
-
-inline bool next(int& x) {
-    int c = std::getchar();
-    bool neg = false;
-    while (c < '0' || c > '9') {
-        if (c == EOF) return false;
-        if (c == '-') neg = true;
-        c = std::getchar();
-    }
-    unsigned v = 0;
-    while (c >= '0' && c <= '9') {
-        v = v * 10 + static_cast<unsigned>(c - '0');
-        c = std::getchar();
-    }
-    x = static_cast<int>(neg ? 0u - v : v);
-    return true;
-}
 
 void write(unsigned v) {
     if (v > 9) write(v / 10);
@@ -32,7 +16,7 @@ void write(unsigned v) {
 
 int main() {
     if (!std::freopen("7.in", "r", stdin) || !std::freopen("7.out", "w", stdout)) return 1;
-    if (!quibbet::fast::run([](int& x) { return next(x); }).empty()) return 1;
+    if (!quibbet::fast::run([](int& x) { return hand_read(x, [] { return std::getchar(); }); }).empty()) return 1;
     quibbet::fast::put([](int c) {
         if (c < 0) std::putchar('-');
         write(c < 0 ? 0u - static_cast<unsigned>(c) : static_cast<unsigned>(c));
