@@ -38,7 +38,22 @@ def run(build, program, workdir):
     return float(seconds), int(peak)
 
 
-def machine():
+def compiler(build):
+    """The C++ compiler the build was configured with, as it names itself."""
+    cxx = "c++"
+    try:
+        with open(os.path.join(build, "CMakeCache.txt")) as f:
+            for line in f:
+                if line.startswith("CMAKE_CXX_COMPILER:"):
+                    cxx = line.split("=", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    out = subprocess.run([cxx, "--version"], capture_output=True, text=True).stdout.splitlines()
+    return out[0] if out else cxx
+
+
+def machine(build):
     model = "unknown processor"
     try:
         with open("/proc/cpuinfo") as f:
@@ -48,8 +63,7 @@ def machine():
                     break
     except OSError:
         pass
-    cc = subprocess.run(["c++", "--version"], capture_output=True, text=True).stdout.splitlines()
-    return f"{model}, {os.cpu_count()} cores, Linux {platform.release()}, {cc[0] if cc else 'c++'}"
+    return f"{model}, {os.cpu_count()} cores, Linux {platform.release()}, {compiler(build)}"
 
 
 def ensure_file(build, data, m):
@@ -145,7 +159,7 @@ def main():
     build = os.path.abspath(args.build)
     data = os.path.abspath(args.data or os.path.join(build, "bench-data"))
     os.makedirs(data, exist_ok=True)
-    print(f"machine: {machine()}")
+    print(f"machine: {machine(build)}")
     counts = [int(x) for x in args.m.split(",")]
     results = {}
     for m in counts:
