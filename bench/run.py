@@ -38,32 +38,24 @@ def run(build, program, workdir):
     return float(seconds), int(peak)
 
 
-def compiler(build):
-    """The C++ compiler the build was configured with, as it names itself."""
-    cxx = "c++"
+def field(path, key, sep):
+    """The value after sep on the first line of path that starts with key, or None."""
     try:
-        with open(os.path.join(build, "CMakeCache.txt")) as f:
+        with open(path) as f:
             for line in f:
-                if line.startswith("CMAKE_CXX_COMPILER:"):
-                    cxx = line.split("=", 1)[1].strip()
-                    break
+                if line.startswith(key):
+                    return line.split(sep, 1)[1].strip()
     except OSError:
         pass
-    out = subprocess.run([cxx, "--version"], capture_output=True, text=True).stdout.splitlines()
-    return out[0] if out else cxx
+    return None
 
 
 def machine(build):
-    model = "unknown processor"
-    try:
-        with open("/proc/cpuinfo") as f:
-            for line in f:
-                if line.startswith("model name"):
-                    model = line.split(":", 1)[1].strip()
-                    break
-    except OSError:
-        pass
-    return f"{model}, {os.cpu_count()} cores, Linux {platform.release()}, {compiler(build)}"
+    model = field("/proc/cpuinfo", "model name", ":") or "unknown processor"
+    # The C++ compiler the build was configured with, as it names itself.
+    cxx = field(os.path.join(build, "CMakeCache.txt"), "CMAKE_CXX_COMPILER:", "=") or "c++"
+    out = subprocess.run([cxx, "--version"], capture_output=True, text=True).stdout.splitlines()
+    return f"{model}, {os.cpu_count()} cores, Linux {platform.release()}, {out[0] if out else cxx}"
 
 
 def ensure_file(build, data, m):
