@@ -27,7 +27,7 @@ void read_scores(benchmark::State& state) {
     for (auto _ : state) {
         std::rewind(f);
         long long total = 0;
-        for (int x; quibbet::read(x, f);) total += x;
+        for (int x; quibbet::read(x, f) == quibbet::read_status::number;) total += x;
         benchmark::DoNotOptimize(total);
     }
     std::fclose(f);
@@ -41,7 +41,7 @@ void write_counts(benchmark::State& state) {
     for (auto _ : state)
         for (int x : v) {
             quibbet::write(x < 0 ? -x : x, f);
-            quibbet::putch(' ', f);
+            quibbet::putc_to(' ', f);
         }
     std::fclose(f);
     state.SetItemsProcessed(static_cast<long long>(state.iterations()) * static_cast<long long>(v.size()));

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "common/output.hpp"
 #include "common/report.hpp"
 #include "brute/solver.hpp"
 
@@ -11,8 +12,9 @@ int main() {
     using namespace quibbet;
     const char* const program = "quibbet_brute";
     const char* const input = "1.in";
+    ignore_file_size_signal();
     if (!std::freopen(input, "r", stdin)) return fail(program, input, reason(errno));
-    brute::tables tb;  // in this frame; the link reserves the stack it needs
+    static brute::tables tb;  // static storage: the program runs on any stack
     int n = 0;
     if (std::string what = brute::count(std::cin, tb, n); !what.empty()) {
         if (int err = read_error(stdin)) what = reason(err);

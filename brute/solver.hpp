@@ -16,7 +16,7 @@ constexpr int maxn = 100001;  // positions 1..n with n <= 100000
 constexpr int turns = 3;      // the turns it handles, always
 
 // The working tables, about 1.6 MB: the caller owns them (main keeps them
-// in its frame).
+// in static storage).
 struct tables {
     int a[maxn];         // the current turn's scores
     long long ex[maxn];  // the current turn's prefix totals
@@ -24,7 +24,8 @@ struct tables {
 };
 
 // Reads a score file from `in` and counts three turns into tb.cnt[1..n].
-// Returns an empty string, or what is wrong with the input.
+// Returns an empty string, or what is wrong with the input: the input ends
+// early, or where a number should stand is none, or one outside 32 bits.
 std::string count(std::istream& in, tables& tb, int& n);
 
 // Writes the count list of positions 1..n to `out`.

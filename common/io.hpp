@@ -2,10 +2,13 @@
 //
 // read: skips every character that is not an ASCII digit, remembering
 //   whether any of them was '-', then takes the run of digits that follows.
-//   The character that ends the digits is consumed. Digits beyond 32 bits
-//   wrap modulo 2^32 (the value is formed in unsigned arithmetic). Returns
-//   false, leaving x untouched, when the input ends before any digit; a
-//   number that ends at the end of the input is found.
+//   The character that ends the digits is consumed. Yields
+//     number        x holds the value;
+//     end           the input ended before any digit, x untouched;
+//     out_of_range  the value with its sign lies outside -2^31 .. 2^31 - 1
+//                   (however many digits it has), x untouched.
+//   Leading zeros are allowed; a number that ends at the end of the input
+//   is found.
 // write: the value in decimal, '-' first when negative, no leading zeros;
 //   every 32-bit value, INT_MIN included, prints in full.
 //
@@ -15,52 +18,60 @@
 // calls are used where the platform has them).
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 namespace quibbet {
 
 #if defined(QUIBBET_HAVE_UNLOCKED_STDIO)
-inline int getch(std::FILE* in) { return getc_unlocked(in); }
-inline void putch(int c, std::FILE* out) { putc_unlocked(c, out); }
+inline int getc_from(std::FILE* in) { return getc_unlocked(in); }
+inline void putc_to(int c, std::FILE* out) { putc_unlocked(c, out); }
 #else
-inline int getch(std::FILE* in) { return std::getc(in); }
-inline void putch(int c, std::FILE* out) { std::putc(c, out); }
+inline int getc_from(std::FILE* in) { return std::getc(in); }
+inline void putc_to(int c, std::FILE* out) { std::putc(c, out); }
 #endif
+
+enum class read_status { number, end, out_of_range };
 
 // A character c is a digit exactly when c - '0', taken unsigned, is at most
 // 9: EOF and every other byte give a larger value.
-inline bool read(int& x, std::FILE* in = stdin) {
-    int c = getch(in);
+inline read_status read(int& x, std::FILE* in = stdin) {
+    int c = getc_from(in);
     unsigned neg = 0;
     unsigned d = static_cast<unsigned>(c - '0');
     while (d > 9u) {
-        if (c == EOF) return false;
+        if (c == EOF) return read_status::end;
         neg |= static_cast<unsigned>(c == '-');
-        c = getch(in);
+        c = getc_from(in);
         d = static_cast<unsigned>(c - '0');
     }
-    unsigned v = d;
+    // The magnitude in 64 bits. `seen` collects every partial value: a
+    // magnitude of 2^32 or more passes through a partial value in
+    // 2^32 .. 2^36 before it can wrap, so it leaves a bit at 32 or above.
+    std::uint64_t v = d, seen = 0;
     for (;;) {
-        d = static_cast<unsigned>(getch(in) - '0');
+        d = static_cast<unsigned>(getc_from(in) - '0');
         if (d > 9u) break;
         v = v * 10u + d;
+        seen |= v;
     }
-    // Negation modulo 2^32 without a branch: (v ^ ~0) + 1 when neg is 1.
-    v = (v ^ (0u - neg)) + neg;
+    if ((seen >> 32) != 0 || v > 0x7fffffffu + neg) return read_status::out_of_range;
+    // Negation modulo 2^32 without a branch: (u ^ ~0) + 1 when neg is 1.
+    const unsigned u = (static_cast<unsigned>(v) ^ (0u - neg)) + neg;
     // Modular conversion (as C++20 defines it, and g++ and clang do in C++17).
-    x = static_cast<int>(v);
-    return true;
+    x = static_cast<int>(u);
+    return read_status::number;
 }
 
 inline void write_magnitude(unsigned v, std::FILE* out) {
     if (v > 9u) write_magnitude(v / 10u, out);
-    putch(static_cast<int>('0' + v % 10u), out);
+    putc_to(static_cast<int>('0' + v % 10u), out);
 }
 
 inline void write(int x, std::FILE* out = stdout) {
     unsigned v = static_cast<unsigned>(x);
     if (x < 0) {
-        putch('-', out);
+        putc_to('-', out);
         v = 0u - v;
     }
     write_magnitude(v, out);

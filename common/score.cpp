@@ -21,4 +21,13 @@ std::string short_turn(int turn, int turns, int got, int n) {
            std::to_string(got) + " of " + std::to_string(n) + " scores";
 }
 
+std::string bad_header(int k, const char* what) {
+    return std::string("header: ") + header_names[k] + " is not " + what;
+}
+
+std::string bad_score(int turn, int i, int n, const char* what) {
+    return "turn " + std::to_string(turn) + ": score " + std::to_string(i) + " of " + std::to_string(n) +
+           " is not " + what;
+}
+
 }  // namespace quibbet

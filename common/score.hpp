@@ -37,4 +37,15 @@ std::string short_header(int k);
 // "input ends in turn k of m after j of n scores"
 std::string short_turn(int turn, int turns, int got, int n);
 
+// What stands where a number should: not a value a 32-bit integer holds,
+// or no number at all.
+inline constexpr const char* not_int32 = "a 32-bit integer";
+inline constexpr const char* not_number = "a number";
+
+// "header: n is not a 32-bit integer", for header value k (0..2)
+std::string bad_header(int k, const char* what);
+
+// "turn 2: score 1 of 3 is not a 32-bit integer"
+std::string bad_score(int turn, int i, int n, const char* what);
+
 }  // namespace quibbet

@@ -1,7 +1,7 @@
 // The fast solver's pass over a score file, over any source of integers.
 //
-// run(next): next(int&) yields the next integer of the score file, or false
-// at its end. For each right end i the window queue's front gives the best
+// run(next): next(int&) stores the next integer of the score file and
+// yields read_status::number, or yields end or out_of_range. For each right end i the window queue's front gives the best
 // admissible span ending at i; the incumbent keeps the best of them by the
 // shared rule, and each turn's winner goes to the Fenwick counter. O(n) per
 // turn besides two counter updates. put(emit) hands the count list, in
@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "common/io.hpp"
 #include "common/score.hpp"
 #include "fast/fenwick.hpp"
 #include "fast/limits.hpp"
@@ -35,9 +36,9 @@ template <class Next>
 std::string run(Next&& next) {
     int* const header[] = {&n, &m, &t};
     for (int k = 0; k < 3; ++k)
-        if (!next(*header[k])) {
+        if (const read_status got = next(*header[k]); got != read_status::number) {
             n = 0;
-            return short_header(k);
+            return got == read_status::end ? short_header(k) : bad_header(k, not_int32);
         }
     if (std::string p = header_problem(n, m, t, maxn - 1, true); !p.empty()) {
         n = 0;
@@ -56,7 +57,9 @@ std::string run(Next&& next) {
         long long best = 0, total = 0;
         for (int i = 1; i <= n; ++i) {
             int x;
-            if (!next(x)) return short_turn(turns - m + 1, turns, i - 1, n);
+            if (const read_status got = next(x); got != read_status::number)
+                return got == read_status::end ? short_turn(turns - m + 1, turns, i - 1, n)
+                                               : bad_score(turns - m + 1, i, n, not_int32);
             total += x;
             s.pop(i - t - 1);
             s.push(total, i);

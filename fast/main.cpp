@@ -1,9 +1,11 @@
 // quibbet: reads the score file "7.in" and writes its count list to "7.out".
-// "7.out" is opened only once all of "7.in" has been read without error, so
-// a failed run leaves an earlier "7.out" as it was.
+// "7.out" is written only once all of "7.in" has been read without error,
+// and replaced only once the new list is complete, so a failed run leaves
+// an earlier "7.out" as it was.
 #include <cerrno>
 #include <cstdio>
 
+#include "common/output.hpp"
 #include "common/report.hpp"
 #include "fast/solver.hpp"
 
@@ -21,12 +23,13 @@ char inbuf[1 << 16];
 
 int main() {
     using namespace quibbet;
+    ignore_file_size_signal();
     if (!std::freopen(input, "r", stdin)) return fail(program, input, reason(errno));
     std::setvbuf(stdin, inbuf, _IOFBF, sizeof inbuf);
     if (std::string what = fast::count(stdin); !what.empty()) return fail(program, input, what);
-    if (!std::freopen(output, "w", stdout)) return fail(program, output, reason(errno));
-    fast::put(stdout);
-    if (int err = finish(stdout)) return fail(program, output, reason(err));
-    if (std::fclose(stdout) != 0) return fail(program, output, reason(errno));
+    output_file out;
+    if (std::string what = out.open(output); !what.empty()) return fail(program, output, what);
+    fast::put(out.stream());
+    if (std::string what = out.commit(); !what.empty()) return fail(program, output, what);
     return 0;
 }

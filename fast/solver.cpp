@@ -9,9 +9,9 @@ namespace quibbet::fast {
 std::string count(std::FILE* in) {
     int err = 0;
     std::string what = run([in, &err](int& x) {
-        if (read(x, in)) return true;
-        err = read_error(in);
-        return false;
+        const read_status got = read(x, in);
+        if (got == read_status::end) err = read_error(in);
+        return got;
     });
     if (err != 0) return reason(err);
     return what;
@@ -20,7 +20,7 @@ std::string count(std::FILE* in) {
 void put(std::FILE* out) {
     put([out](int c) {
         write(c, out);
-        putch(' ', out);
+        putc_to(' ', out);
     });
 }
 

@@ -9,9 +9,9 @@ namespace quibbet::gen {
 void generate(std::FILE* out) {
     std::srand(seed);
     write(n, out);
-    putch(' ', out);
+    putc_to(' ', out);
     write(m, out);
-    putch(' ', out);
+    putc_to(' ', out);
     write(t, out);
     std::fputs("\n", out);
     for (int left = m; left != 0; --left) {
@@ -19,7 +19,7 @@ void generate(std::FILE* out) {
             int x = std::rand() % 1000000;
             if (std::rand() % 3 == 0) x = -x;
             write(x, out);
-            putch(' ', out);
+            putc_to(' ', out);
         }
         std::fputs("\n", out);
     }

@@ -1,7 +1,6 @@
-// quibbet_gen: writes a seeded score file to "3.in".
-#include <cerrno>
-#include <cstdio>
-
+// quibbet_gen: writes a seeded score file to "3.in", replacing an earlier
+// one only once the new file is complete.
+#include "common/output.hpp"
 #include "common/report.hpp"
 #include "gen/generator.hpp"
 
@@ -9,9 +8,10 @@ int main() {
     using namespace quibbet;
     const char* const program = "quibbet_gen";
     const char* const output = "3.in";
-    if (!std::freopen(output, "w", stdout)) return fail(program, output, reason(errno));
-    gen::generate(stdout);
-    if (int err = finish(stdout)) return fail(program, output, reason(err));
-    if (std::fclose(stdout) != 0) return fail(program, output, reason(errno));
+    ignore_file_size_signal();
+    output_file out;
+    if (std::string what = out.open(output); !what.empty()) return fail(program, output, what);
+    gen::generate(out.stream());
+    if (std::string what = out.commit(); !what.empty()) return fail(program, output, what);
     return 0;
 }

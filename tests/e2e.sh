@@ -14,6 +14,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 fresh() {  # a new empty case folder, made current
+    [[ -d $work/case ]] && chmod -R u+rwx "$work/case"
     rm -rf "$work/case"
     mkdir "$work/case"
     cd "$work/case" || exit 2
@@ -125,6 +126,7 @@ error_case() {
 
 errors() {
     local F="quibbet: 7.in:" B="quibbet_brute: 1.in:"
+    local big=2147483648
     error_case "fast: empty input" quibbet '' "$F header is incomplete: it ends before n"
     error_case "fast: header without t" quibbet '5 1\n' "$F header is incomplete: it ends before t"
     error_case "fast: negative n" quibbet '-1 1 1\n' "$F header: n = -1 is negative"
@@ -134,12 +136,27 @@ errors() {
     error_case "fast: short last turn" quibbet '3 2 1\n1 2 3\n4\n' "$F input ends in turn 2 of 2 after 1 of 3 scores"
     error_case "fast: missing turn" quibbet '3 2 1\n1 2 3\n' "$F input ends in turn 2 of 2 after 0 of 3 scores"
     error_case "brute: header without m" quibbet_brute '5' "$B header is incomplete: it ends before m"
-    error_case "brute: header not a number" quibbet_brute '5 x 1' "$B header: m is not a 32-bit integer"
+    error_case "brute: header not a number" quibbet_brute '5 x 1' "$B header: m is not a number"
+    error_case "brute: byte-order mark" quibbet_brute '\xef\xbb\xbf1 3 1\n1\n1\n1\n' "$B header: n is not a number"
+    error_case "brute: a lone sign" quibbet_brute '1 3 -' "$B header: t is not a number"
     error_case "brute: n too large" quibbet_brute '100001 3 1' "$B header: n = 100001 is above the 100000 positions this program holds"
     error_case "brute: negative t" quibbet_brute '1 3 -1' "$B header: t = -1 is negative"
     error_case "brute: two turns of three" quibbet_brute '2 2 1\n1 2\n3 4\n' "$B input ends in turn 3 of 3 after 0 of 2 scores"
-    error_case "brute: score not a number" quibbet_brute '2 3 1\n1 x\n' "$B turn 1: score 2 of 2 is not a 32-bit integer"
-    error_case "brute: score beyond 32 bits" quibbet_brute '2 3 1\n1 2147483648\n' "$B turn 1: score 2 of 2 is not a 32-bit integer"
+    error_case "brute: score not a number" quibbet_brute '2 3 1\n1 x\n' "$B turn 1: score 2 of 2 is not a number"
+    error_case "brute: NUL bytes for a score" quibbet_brute '2 3 1\n1 \0\0\n' "$B turn 1: score 2 of 2 is not a number"
+    # Numbers outside 32 bits: the same message from both solvers, wherever
+    # they stand, the end of the file (no line end after them) included.
+    local program file who
+    for program in quibbet quibbet_brute; do
+        who=$F
+        [[ $program == quibbet_brute ]] && who=$B
+        error_case "$program: n beyond 32 bits" $program '4294967297 3 1\n' "$who header: n is not a 32-bit integer"
+        error_case "$program: m beyond 32 bits" $program '1 -2147483649 1\n' "$who header: m is not a 32-bit integer"
+        error_case "$program: t beyond 32 bits, last in the file" $program '1 3 4294967296' "$who header: t is not a 32-bit integer"
+        error_case "$program: 20-digit score" $program '2 3 1\n5 18446744073709551617\n' "$who turn 1: score 2 of 2 is not a 32-bit integer"
+        error_case "$program: score beyond 32 bits" $program "3 3 1\n1 2 3\n$big 0 0\n" "$who turn 2: score 1 of 3 is not a 32-bit integer"
+        error_case "$program: score beyond 32 bits, last in the file" $program "2 3 1\n1 2\n3 4\n5 $big" "$who turn 3: score 2 of 2 is not a 32-bit integer"
+    done
 
     fresh
     printf 'earlier' >7.out
@@ -151,77 +168,97 @@ errors() {
     expect "brute: no input file" 1 "$B No such file or directory" ""
 }
 
-# Faults of the file system.
+# Wrappers for the fault cases: each runs the rest of its words as a command.
+fsize() { prlimit --fsize="$1" -- "${@:2}"; }       # a file-size limit in bytes
+stack() { (ulimit -s "$1" && exec "${@:2}"); }      # a stack limit in KiB
+mask() { (umask "$1" && exec "${@:2}"); }
+to_full() { "$@" >/dev/full; }
+# A reader that takes three bytes and goes; SIGPIPE as the caller gives it.
+closed_pipe() { env --default-signal=PIPE "$@" | head -c 3 >/dev/null; return "${PIPESTATUS[0]}"; }
+closed_pipe_ignored() { env --ignore-signal=PIPE "$@" | head -c 3 >/dev/null; return "${PIPESTATUS[0]}"; }
+# Another user than root, where the tests run as root (who ignores
+# permissions); as is otherwise.
+as_other() {
+    if [[ $(id -u) == 0 ]]; then setpriv --reuid=65534 --regid=65534 --clear-groups -- "$@"; else "$@"; fi
+}
+# Ctrl-C half a second in (a background job would otherwise ignore SIGINT).
+interrupted() { env --default-signal=INT "$@" & local pid=$!; sleep 0.5; kill -INT $pid; wait $pid; }
+
+# Everything in the case folder: names, kinds, modes, sizes, link targets
+# and the bytes of every regular file.
+snapshot() {
+    find . -printf '%p %y %m %s %l\n' | sort
+    find . -type f -exec md5sum {} + | sort
+}
+
+# NAME | PROGRAM | SETUP | WRAPPER | STATUS | STDERR | CHECK
+# SETUP runs in a fresh folder; the program then runs there under WRAPPER.
+# A case that must fail must leave the folder exactly as SETUP left it
+# (earlier files unchanged, no file left over); CHECK, when given, must hold.
+small='printf "1 1 1 5" >7.in; printf earlier >7.out'
+wide='seq 5000 >7.in.body; { echo 5000 1 5000; cat 7.in.body; } >7.in; rm 7.in.body; printf earlier >7.out'
+pipe_writer='timeout 20 sh -c "exec >7.in; printf \"3 1 1\\n1\"; sleep 30" & bg=$!'
+cases_of_faults=(
+    "fast: output on a full device|quibbet|printf '1 1 1 5' >7.in; ln -s /dev/full 7.out||1|quibbet: 7.out: No space left on device|"
+    "gen: output on a full device|quibbet_gen|ln -s /dev/full 3.in||1|quibbet_gen: 3.in: No space left on device|"
+    "brute: standard output on a full device|quibbet_brute|printf '1 3 1 5 5 5' >1.in|to_full|1|quibbet_brute: standard output: No space left on device|"
+    "fast: output name is a folder|quibbet|printf '1 1 1 5' >7.in; mkdir 7.out||1|quibbet: 7.out: Is a directory|"
+    "gen: output name is a folder|quibbet_gen|mkdir 3.in||1|quibbet_gen: 3.in: Is a directory|"
+    "fast: input is a folder|quibbet|mkdir 7.in; printf earlier >7.out||1|quibbet: 7.in: Is a directory|"
+    "brute: input is a folder|quibbet_brute|mkdir 1.in||1|quibbet_brute: 1.in: Is a directory|"
+    "fast: input not readable|quibbet|$small; chmod 000 7.in|as_other|1|quibbet: 7.in: Permission denied|"
+    "brute: input not readable|quibbet_brute|printf '1 3 1 5' >1.in; chmod 000 1.in|as_other|1|quibbet_brute: 1.in: Permission denied|"
+    "fast: folder allows no new file|quibbet|$small; chmod 555 .|as_other|1|quibbet: 7.out: cannot create a new file in its folder: Permission denied|"
+    "gen: folder allows no new file|quibbet_gen|printf earlier >3.in; chmod 555 .|as_other|1|quibbet_gen: 3.in: cannot create a new file in its folder: Permission denied|"
+    "fast: write fails part-way|quibbet|$wide|fsize 3000|1|quibbet: 7.out: File too large|"
+    "gen: write fails part-way|quibbet_gen|printf earlier >3.in|fsize 300|1|quibbet_gen: 3.in: File too large|"
+    "fast: pipe closed early|quibbet|mkfifo 7.in; printf earlier >7.out; timeout 20 sh -c 'printf \"3 2 1\\\\n1 2 3\\\\n4 5\" >7.in' &||1|quibbet: 7.in: input ends in turn 2 of 2 after 2 of 3 scores|"
+    "brute: pipe closed early|quibbet_brute|mkfifo 1.in; timeout 20 sh -c 'printf \"3 2 1\\\\n1 2 3\\\\n\" >1.in' &||1|quibbet_brute: 1.in: input ends in turn 2 of 3 after 0 of 3 scores|"
+    "fast: interrupted while it reads|quibbet|mkfifo 7.in; printf earlier >7.out; $pipe_writer|interrupted|130||"
+    "brute: closed pipe ends it by SIGPIPE|quibbet_brute|{ echo 100000 3 1; seq 300000; } >1.in|closed_pipe|141||"
+    "brute: closed pipe with SIGPIPE ignored|quibbet_brute|{ echo 100000 3 1; seq 300000; } >1.in|closed_pipe_ignored|1|quibbet_brute: standard output: Broken pipe|"
+    "fast: replaces 7.out, keeps its mode|quibbet|$small; chmod 604 7.out||0||[[ \$(ls -A) == \$'7.in\\n7.out' && \$(stat -c %a 7.out) == 604 && \$(cat 7.out) == '1 ' ]]"
+    "fast: a new 7.out as the umask says|quibbet|printf '1 1 1 5' >7.in|mask 027|0||[[ \$(ls -A) == \$'7.in\\n7.out' && \$(stat -c %a 7.out) == 640 ]]"
+    "gen: replaces 3.in, keeps its mode|quibbet_gen|printf earlier >3.in; chmod 600 3.in||0||[[ \$(ls -A) == 3.in && \$(stat -c %a 3.in) == 600 && \$(wc -l <3.in) == 11 ]]"
+    "fast: 7.out a link to a file elsewhere|quibbet|$small; mkdir elsewhere; mv 7.out elsewhere/list; ln -s elsewhere/list 7.out||0||[[ -L 7.out && \$(readlink 7.out) == elsewhere/list && \$(cat elsewhere/list) == '1 ' && \$(ls -A elsewhere) == list ]]"
+    "fast: 7.out a link to nothing yet|quibbet|printf '1 1 1 5' >7.in; ln -s list 7.out||0||[[ -L 7.out && \$(cat list) == '1 ' ]]"
+    "fast: 7.out a link to /dev/null|quibbet|printf '1 1 1 5' >7.in; ln -s /dev/null 7.out||0||[[ -L 7.out && \$(ls -A) == \$'7.in\\n7.out' ]]"
+    "brute: six positions on a 256 KiB stack|quibbet_brute|printf '6 3 6\\n1 1 1 1 1 1\\n1 1 1 1 1 1\\n1 1 1 1 1 1\\n' >1.in|stack 256|0||[[ \$out == '3 3 3 3 3 3 ' ]]"
+    "brute: 100000 positions on a 256 KiB stack|quibbet_brute|{ echo 100000 3 1; seq 300000; } >1.in|stack 256|0||[[ \${out:0:6} == '0 0 0 ' && \${out: -4} == '0 3 ' ]]"
+    "fast: 99999 positions on a 256 KiB stack|quibbet|{ echo 99999 1 1; seq 99999; } >7.in|stack 256|0||[[ \$(tail -c 4 7.out) == '0 1 ' ]]"
+    "gen: on a 256 KiB stack|quibbet_gen||stack 256|0||[[ \$(wc -l <3.in) == 11 ]]"
+)
+
 faults() {
-    local F="quibbet: 7.in:" B="quibbet_brute: 1.in:"
-    fresh
-    printf '1 1 1 5' >7.in
-    ln -s /dev/full 7.out
-    run quibbet
-    expect "fast: output on a full device" 1 "quibbet: 7.out: No space left on device" ""
-    fresh
-    ln -s /dev/full 3.in
-    run quibbet_gen
-    expect "gen: output on a full device" 1 "quibbet_gen: 3.in: No space left on device" ""
-    fresh
-    printf '1 3 1 5 5 5' >1.in
-    ${QUIBBET_RUNNER:-} "${path[quibbet_brute]}" >/dev/full 2>"$work/err" </dev/null
-    status=$? out="" err=$(cat "$work/err")
-    expect "brute: standard output on a full device" 1 "quibbet_brute: standard output: No space left on device" ""
-
-    fresh
-    printf '1 1 1 5' >7.in
-    mkdir 7.out
-    run quibbet
-    expect "fast: output name is a folder" 1 "quibbet: 7.out: Is a directory" ""
-    fresh
-    mkdir 3.in
-    run quibbet_gen
-    expect "gen: output name is a folder" 1 "quibbet_gen: 3.in: Is a directory" ""
-
-    fresh
-    mkdir 7.in
-    printf 'earlier' >7.out
-    run quibbet
-    expect "fast: input is a folder" 1 "$F Is a directory" ""
-    file_is "fast: input is a folder (7.out untouched)" 7.out "earlier"
-    fresh
-    mkdir 1.in
-    run quibbet_brute
-    expect "brute: input is a folder" 1 "$B Is a directory" ""
-
-    if [[ $(id -u) == 0 ]]; then
-        echo "skipped: input without read permission (running as root, which reads it anyway)"
-    else
+    local row name program setup wrap want_status want_err check before bg
+    for row in "${cases_of_faults[@]}"; do
+        IFS='|' read -r name program setup wrap want_status want_err check <<<"$row"
+        if [[ $wrap == as_other* && $(id -u) == 0 ]] &&
+            ! setpriv --reuid=65534 --regid=65534 --clear-groups -- test -x "${path[$program]}"; then
+            echo "skipped: $name (user 65534 cannot run ${path[$program]})"
+            continue
+        fi
         fresh
-        printf '1 1 1 5' >7.in
-        chmod 000 7.in
-        printf 'earlier' >7.out
-        run quibbet
-        expect "fast: input not readable" 1 "$F Permission denied" ""
-        file_is "fast: input not readable (7.out untouched)" 7.out "earlier"
-        fresh
-        printf '1 3 1 5' >1.in
-        chmod 000 1.in
-        run quibbet_brute
-        expect "brute: input not readable" 1 "$B Permission denied" ""
-    fi
-
-    # A named pipe whose writer closes after part of the file.
-    fresh
-    mkfifo 7.in
-    printf 'earlier' >7.out
-    timeout 20 sh -c "printf '3 2 1\\n1 2 3\\n4 5' >7.in" &
-    run quibbet
-    wait
-    expect "fast: pipe closed early" 1 "$F input ends in turn 2 of 2 after 2 of 3 scores" ""
-    file_is "fast: pipe closed early (7.out untouched)" 7.out "earlier"
-    fresh
-    mkfifo 1.in
-    timeout 20 sh -c "printf '3 2 1\\n1 2 3\\n' >1.in" &
-    run quibbet_brute
-    wait
-    expect "brute: pipe closed early" 1 "$B input ends in turn 2 of 3 after 0 of 3 scores" ""
+        [[ $wrap == as_other* ]] && chmod 755 "$work" && chmod 777 .
+        bg=""
+        eval "$setup"
+        before=$(snapshot)
+        # shellcheck disable=SC2086
+        $wrap ${QUIBBET_RUNNER:-} "${path[$program]}" >"$work/out" 2>"$work/err" </dev/null
+        status=$?
+        out=$(cat "$work/out"; printf x)
+        out=${out%x}
+        err=$(cat "$work/err")
+        [[ -n $bg ]] && kill "$bg" 2>/dev/null
+        wait
+        expect "$name" "$want_status" "$want_err" "$([[ $wrap == to_full* ]] || printf '%s' "$out")"
+        if [[ $want_status != 0 && $(snapshot) != "$before" ]]; then
+            bad "$name" "the folder changed: $(diff <(echo "$before") <(snapshot) | tr '\n' ' ')"
+        fi
+        if [[ -n $check ]]; then
+            eval "$check" && ok || bad "$name" "check failed: $check"
+        fi
+    done
 }
 
 "$group"

@@ -16,7 +16,10 @@ void write(unsigned v) {
 
 int main() {
     if (!std::freopen("7.in", "r", stdin) || !std::freopen("7.out", "w", stdout)) return 1;
-    if (!quibbet::fast::run([](int& x) { return hand_read(x, [] { return std::getchar(); }); }).empty()) return 1;
+    const auto next = [](int& x) {
+        return hand_read(x, [] { return std::getchar(); }) ? quibbet::read_status::number : quibbet::read_status::end;
+    };
+    if (!quibbet::fast::run(next).empty()) return 1;
     quibbet::fast::put([](int c) {
         if (c < 0) std::putchar('-');
         write(c < 0 ? 0u - static_cast<unsigned>(c) : static_cast<unsigned>(c));

@@ -1,6 +1,7 @@
 // read against an independent decoding of the same bytes: skip non-digits
-// remembering any '-', take the digits modulo 2^32, consume one character
-// after them. The stream position after every call shows that the reader
+// remembering any '-', take the digits (their value without the leading
+// zeros, from at most ten digits, else out of range), consume one character
+// after them; a value outside -2^31 .. 2^31 - 1 is out of range. The stream position after every call shows that the reader
 // never reads past what it consumes, and stops at the end.
 #include <cstdint>
 #include <cstdio>
@@ -28,17 +29,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         int x = 7;
         if (p == size) {
-            check(!quibbet::read(x, f));
+            check(quibbet::read(x, f) == quibbet::read_status::end);
             check(x == 7);
             check(std::ftell(f) == static_cast<long>(size));
             break;
         }
-        std::uint32_t v = 0;
-        while (p < size && data[p] >= '0' && data[p] <= '9') v = v * 10u + (data[p++] - '0');
+        while (p < size && data[p] == '0') ++p;
+        int significant = 0;
+        std::int64_t v = 0;
+        for (; p < size && data[p] >= '0' && data[p] <= '9'; ++p)
+            if (++significant <= 10) v = v * 10 + (data[p] - '0');
         if (p < size) ++p;
-        if (neg) v = 0u - v;
-        check(quibbet::read(x, f));
-        check(static_cast<std::uint32_t>(x) == v);
+        if (neg) v = -v;
+        if (significant > 10 || v < INT32_MIN || v > INT32_MAX) {
+            check(quibbet::read(x, f) == quibbet::read_status::out_of_range);
+            check(x == 7);
+        } else {
+            check(quibbet::read(x, f) == quibbet::read_status::number);
+            check(x == v);
+        }
         check(std::ftell(f) == static_cast<long>(p));
     }
     std::fclose(f);

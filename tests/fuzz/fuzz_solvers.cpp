@@ -19,7 +19,7 @@ void check(bool ok) {
 void header(const std::uint8_t* data, std::size_t size, int& n, int& m) {
     std::FILE* f = fmemopen(const_cast<std::uint8_t*>(data), size, "r");
     check(f != nullptr);
-    check(quibbet::read(n, f) && quibbet::read(m, f));
+    check(quibbet::read(n, f) == quibbet::read_status::number && quibbet::read(m, f) == quibbet::read_status::number);
     std::fclose(f);
 }
 
@@ -33,11 +33,11 @@ void check_list(const std::string& list, int n, int most) {
     check(f != nullptr);
     for (int i = 0; i < n; ++i) {
         int c = -1;
-        check(quibbet::read(c, f));
+        check(quibbet::read(c, f) == quibbet::read_status::number);
         check(c >= 0 && c <= most);
     }
     int extra;
-    check(!quibbet::read(extra, f));
+    check(quibbet::read(extra, f) == quibbet::read_status::end);
     check(!list.empty() && list.back() == ' ');
     std::fclose(f);
 }

@@ -1,0 +1,131 @@
+#include "common/output.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+
+#include "common/report.hpp"
+
+namespace quibbet {
+
+namespace {
+
+mode_t umask_now() {
+    const mode_t u = ::umask(0);
+    ::umask(u);
+    return u;
+}
+
+// Makes the folder's entry for a renamed file durable; where the folder
+// cannot be synced the rename still stands, so failures are not errors.
+void sync_folder(const std::string& file) {
+    const std::string::size_type slash = file.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : file.substr(0, slash + 1);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+output_file::~output_file() { discard(); }
+
+void output_file::discard() {
+    if (out_) std::fclose(out_);
+    out_ = nullptr;
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+}
+
+std::string output_file::open(const char* name) {
+    discard();
+    target_ = name;
+    struct stat st {};
+    bool straight = false;
+    if (::lstat(name, &st) == 0 && S_ISLNK(st.st_mode)) {
+        // Replace what the link points to. A link to nothing has no earlier
+        // file to keep: writing through it creates one.
+        char* real = ::realpath(name, nullptr);
+        if (real) {
+            target_ = real;
+            std::free(real);
+        } else {
+            straight = true;
+        }
+    }
+    bool exists = false;
+    if (!straight) {
+        if (::stat(target_.c_str(), &st) == 0) {
+            exists = true;
+            straight = !S_ISREG(st.st_mode);
+        } else {
+            // Anything but "no such file" (a folder on the way that cannot be
+            // searched, say): fopen says what it is.
+            straight = errno != ENOENT;
+        }
+    }
+    if (straight) {
+        out_ = std::fopen(name, "w");
+        return out_ ? std::string() : reason(errno);
+    }
+
+    const std::string::size_type slash = target_.rfind('/');
+    const std::string dir = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    std::string temp = dir + "." + base + ".XXXXXX";
+    const int fd = ::mkstemp(&temp[0]);
+    if (fd < 0) return "cannot create a new file in its folder: " + reason(errno);
+    temp_ = temp;
+    // Modes and owners the file system cannot keep are not errors: the data is.
+    if (exists) {
+        (void)::fchown(fd, st.st_uid, st.st_gid);
+        (void)::fchmod(fd, st.st_mode & 07777);
+    } else {
+        (void)::fchmod(fd, 0666 & ~umask_now());
+    }
+    out_ = ::fdopen(fd, "w");
+    if (!out_) {
+        const int err = errno;
+        ::close(fd);
+        discard();
+        return reason(err);
+    }
+    return {};
+}
+
+std::string output_file::commit() {
+    if (!out_) return reason(EBADF);
+    int err = finish(out_);
+    // A file system that cannot sync still holds the data it was given.
+    if (err == 0 && !temp_.empty() && ::fsync(::fileno(out_)) != 0 && errno != EINVAL && errno != ENOTSUP)
+        err = errno;
+    errno = 0;
+    if (std::fclose(out_) != 0 && err == 0) err = errno != 0 ? errno : EIO;
+    out_ = nullptr;
+    if (err == 0 && !temp_.empty()) {
+        if (::rename(temp_.c_str(), target_.c_str()) == 0) {
+            temp_.clear();
+            sync_folder(target_);
+        } else {
+            err = errno;
+        }
+    }
+    if (err != 0) {
+        discard();
+        return reason(err);
+    }
+    return {};
+}
+
+void ignore_file_size_signal() {
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
+}  // namespace quibbet
