@@ -35,31 +35,55 @@ enum class read_status { number, end, out_of_range };
 
 // A character c is a digit exactly when c - '0', taken unsigned, is at most
 // 9: EOF and every other byte give a larger value.
-inline read_status read(int& x, std::FILE* in = stdin) {
-    int c = getc_from(in);
-    unsigned neg = 0;
-    unsigned d = static_cast<unsigned>(c - '0');
-    while (d > 9u) {
-        if (c == EOF) return read_status::end;
-        neg |= static_cast<unsigned>(c == '-');
-        c = getc_from(in);
-        d = static_cast<unsigned>(c - '0');
-    }
-    // The magnitude in 64 bits. `seen` collects every partial value: a
-    // magnitude of 2^32 or more passes through a partial value in
-    // 2^32 .. 2^36 before it can wrap, so it leaves a bit at 32 or above.
-    std::uint64_t v = d, seen = 0;
-    for (;;) {
-        d = static_cast<unsigned>(getc_from(in) - '0');
-        if (d > 9u) break;
+inline unsigned digit_of(int c) { return static_cast<unsigned>(c - '0'); }
+
+// Takes the next character; when it is a digit, appends it to v. True when
+// it was a digit.
+inline bool next_digit(std::FILE* in, unsigned& v) {
+    const unsigned d = digit_of(getc_from(in));
+    if (d > 9u) return false;
+    v = v * 10u + d;
+    return true;
+}
+
+// The value of a number of nine digits or fewer so far, given its sign:
+// it always fits. Negation modulo 2^32 without a branch: (v ^ ~0) + 1 when
+// neg is 1; then the modular conversion C++20 defines (and g++ and clang
+// do in C++17).
+inline int signed_value(unsigned v, unsigned neg) { return static_cast<int>((v ^ (0u - neg)) + neg); }
+
+// The rest of a number that already has nine digits (leading zeros
+// included), in 64 bits. `seen` collects every partial value: a magnitude
+// of 2^32 or more passes through a partial value in 2^32 .. 2^36 before it
+// could wrap, so it leaves a bit at 32 or above.
+inline read_status read_long(int& x, std::uint64_t v, unsigned neg, std::FILE* in) {
+    std::uint64_t seen = 0;
+    for (unsigned d; (d = digit_of(getc_from(in))) <= 9u;) {
         v = v * 10u + d;
         seen |= v;
     }
     if ((seen >> 32) != 0 || v > 0x7fffffffu + neg) return read_status::out_of_range;
-    // Negation modulo 2^32 without a branch: (u ^ ~0) + 1 when neg is 1.
-    const unsigned u = (static_cast<unsigned>(v) ^ (0u - neg)) + neg;
-    // Modular conversion (as C++20 defines it, and g++ and clang do in C++17).
-    x = static_cast<int>(u);
+    x = signed_value(static_cast<unsigned>(v), neg);
+    return read_status::number;
+}
+
+inline read_status read(int& x, std::FILE* in = stdin) {
+    int c = getc_from(in);
+    unsigned neg = 0;
+    unsigned v = digit_of(c);
+    while (v > 9u) {
+        if (c == EOF) return read_status::end;
+        neg |= static_cast<unsigned>(c == '-');
+        c = getc_from(in);
+        v = digit_of(c);
+    }
+    // Digits two to nine as straight-line steps, not a loop: each length
+    // exits by a branch of its own, which the predictor learns from the
+    // data. Nine digits never overflow, so there is nothing to check here.
+    if (next_digit(in, v) && next_digit(in, v) && next_digit(in, v) && next_digit(in, v) &&
+        next_digit(in, v) && next_digit(in, v) && next_digit(in, v) && next_digit(in, v))
+        return read_long(x, v, neg, in);
+    x = signed_value(v, neg);
     return read_status::number;
 }
 

@@ -31,6 +31,17 @@ void sync_folder(const std::string& file) {
     ::close(fd);
 }
 
+// True when `st` is the file behind standard input, output or error, as
+// for a name like /dev/stdout: that stream is the caller's, so the program
+// writes into it instead of replacing it.
+bool is_standard_stream(const struct stat& st) {
+    for (int fd = 0; fd <= 2; ++fd) {
+        struct stat s {};
+        if (::fstat(fd, &s) == 0 && s.st_dev == st.st_dev && s.st_ino == st.st_ino) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 output_file::~output_file() { discard(); }
@@ -62,7 +73,7 @@ std::string output_file::open(const char* name) {
     if (!straight) {
         if (::stat(target_.c_str(), &st) == 0) {
             exists = true;
-            straight = !S_ISREG(st.st_mode);
+            straight = !S_ISREG(st.st_mode) || is_standard_stream(st);
         } else {
             // Anything but "no such file" (a folder on the way that cannot be
             // searched, say): fopen says what it is.

@@ -10,8 +10,9 @@
 // keeps its permission bits (and, where the system lets us, its owner).
 // A link stays a link: the file it points to is replaced.
 //
-// Anything else under the name (a device such as /dev/null, a named pipe)
-// is opened and written straight, as fopen(name, "w") would.
+// Anything else under the name (a device such as /dev/null, a named pipe,
+// the file behind the program's own standard output as /dev/stdout names
+// it) is opened and written straight, as fopen(name, "w") would.
 //
 // A run killed by a signal while it writes may leave the temporary file.
 #pragma once

@@ -223,6 +223,8 @@ cases_of_faults=(
     "fast: 7.out a link to a file elsewhere|quibbet|$small; mkdir elsewhere; mv 7.out elsewhere/list; ln -s elsewhere/list 7.out||0||[[ -L 7.out && \$(readlink 7.out) == elsewhere/list && \$(cat elsewhere/list) == '1 ' && \$(ls -A elsewhere) == list ]]"
     "fast: 7.out a link to nothing yet|quibbet|printf '1 1 1 5' >7.in; ln -s list 7.out||0||[[ -L 7.out && \$(cat list) == '1 ' ]]"
     "fast: 7.out a link to /dev/null|quibbet|printf '1 1 1 5' >7.in; ln -s /dev/null 7.out||0||[[ -L 7.out && \$(ls -A) == \$'7.in\\n7.out' ]]"
+    # Standard output is a file here: written into, not replaced (same inode).
+    "fast: 7.out a link to /dev/stdout, a file|quibbet|printf '1 1 1 5' >7.in; ln -s /dev/stdout 7.out; touch \"\$work/out\"; ino=\$(stat -c %i \"\$work/out\")||0||[[ -L 7.out && \$out == '1 ' && \$(stat -c %i \"\$work/out\") == \$ino ]]"
     "brute: six positions on a 256 KiB stack|quibbet_brute|printf '6 3 6\\n1 1 1 1 1 1\\n1 1 1 1 1 1\\n1 1 1 1 1 1\\n' >1.in|stack 256|0||[[ \$out == '3 3 3 3 3 3 ' ]]"
     "brute: 100000 positions on a 256 KiB stack|quibbet_brute|{ echo 100000 3 1; seq 300000; } >1.in|stack 256|0||[[ \${out:0:6} == '0 0 0 ' && \${out: -4} == '0 3 ' ]]"
     "fast: 99999 positions on a 256 KiB stack|quibbet|{ echo 99999 1 1; seq 99999; } >7.in|stack 256|0||[[ \$(tail -c 4 7.out) == '0 1 ' ]]"
