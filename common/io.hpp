@@ -77,14 +77,21 @@ inline read_status read(int& x, std::FILE* in = stdin) {
         c = getc_from(in);
         v = digit_of(c);
     }
-    // Digits two to nine as straight-line steps, not a loop: each length
-    // exits by a branch of its own, which the predictor learns from the
-    // data. Nine digits never overflow, so there is nothing to check here.
-    if (next_digit(in, v) && next_digit(in, v) && next_digit(in, v) && next_digit(in, v) &&
-        next_digit(in, v) && next_digit(in, v) && next_digit(in, v) && next_digit(in, v))
-        return read_long(x, v, neg, in);
-    x = signed_value(v, neg);
-    return read_status::number;
+    // Digits two to nine. The loop has a fixed count so that the compiler
+    // lays it out as straight-line steps: each length then exits by a
+    // branch of its own, which the predictor learns from the data. Nine
+    // digits never overflow, so there is nothing to check here.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC unroll 8
+#elif defined(__clang__)
+#pragma clang loop unroll(full)
+#endif
+    for (int k = 2; k <= 9; ++k)
+        if (!next_digit(in, v)) {
+            x = signed_value(v, neg);
+            return read_status::number;
+        }
+    return read_long(x, v, neg, in);
 }
 
 inline void write_magnitude(unsigned v, std::FILE* out) {
