@@ -1,10 +1,18 @@
 // Writes a large score file, deterministic from its seed on every platform.
-//   make_scores FILE [m] [n] [t] [seed]     defaults: m 150, n 99999, t 1000, seed 1
-// Scores are uniform in -999999..999999, laid out as the generator lays out
-// its files: a header line, then one line per turn, a space after every score.
+//   make_scores FILE [m] [n] [t] [seed] [shape]
+//   defaults: m 150, n 99999, t 1000, seed 1, shape uniform
+// Shapes:
+//   uniform   scores uniform in -999999..999999;
+//   ties      scores uniform in -9..9 (one or two characters, many ties);
+//   monotone  turns that mostly rise (even turns) or mostly fall (odd):
+//             scores of 0..999999 with the sign flipped one time in 16,
+//             so the window queue discards nothing or everything.
+// Laid out as the generator lays out its files: a header line, then one
+// line per turn, a space after every score.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -27,6 +35,15 @@ int main(int argc, char** argv) {
     const long n = argc > 3 ? std::atol(argv[3]) : 99999;
     const long t = argc > 4 ? std::atol(argv[4]) : 1000;
     std::uint64_t s = argc > 5 ? std::strtoull(argv[5], nullptr, 10) : 1;
+    const char* const shape = argc > 6 ? argv[6] : "uniform";
+    const int kind = std::strcmp(shape, "uniform") == 0 ? 0
+                     : std::strcmp(shape, "ties") == 0  ? 1
+                     : std::strcmp(shape, "monotone") == 0 ? 2
+                                                          : -1;
+    if (kind < 0) {
+        std::fprintf(stderr, "make_scores: unknown shape %s (uniform, ties, monotone)\n", shape);
+        return 2;
+    }
     std::FILE* f = std::fopen(argv[1], "w");
     if (!f) {
         std::perror(argv[1]);
@@ -34,8 +51,20 @@ int main(int argc, char** argv) {
     }
     std::fprintf(f, "%ld %ld %ld\n", n, m, t);
     for (long k = 0; k < m; ++k) {
-        for (long i = 0; i < n; ++i)
-            std::fprintf(f, "%ld ", static_cast<long>(next(s) % 1999999) - 999999);
+        for (long i = 0; i < n; ++i) {
+            const std::uint64_t r = next(s);
+            long x;
+            if (kind == 0) {
+                x = static_cast<long>(r % 1999999) - 999999;
+            } else if (kind == 1) {
+                x = static_cast<long>(r % 19) - 9;
+            } else {
+                x = static_cast<long>((r >> 4) % 1000000);
+                if ((r & 15) == 0) x = -x;
+                if (k % 2 == 1) x = -x;
+            }
+            std::fprintf(f, "%ld ", x);
+        }
         std::fputc('\n', f);
     }
     if (std::fclose(f) != 0) {

@@ -64,7 +64,9 @@ std::string run(Next&& next) {
             s.pop(i - t - 1);
             s.push(total, i);
             const long long cur = total - s.val[s.head];
-            if (better(cur, i - s.id[s.head], best, br - bl)) {
+            // Totals first: the lengths matter only on equal totals, and a
+            // total below the incumbent's is by far the common case.
+            if (cur >= best && better(cur, i - s.id[s.head], best, br - bl)) {
                 br = i;
                 bl = s.id[s.head];
                 best = cur;

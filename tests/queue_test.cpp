@@ -47,12 +47,16 @@ TEST(MonotonousQueue, DocumentedSequence) {
 TEST(MonotonousQueue, FrontIsWindowMinimumOverEverySmallCase) {
     std::mt19937 rng(5);
     const long long big[] = {LLONG_MIN / 4, -1, 0, 1, LLONG_MAX / 4};
-    for (int size = 0; size <= 12; ++size)
+    for (int size = 0; size <= 16; ++size)
         for (int t = 0; t <= size + 1; ++t)
             for (int round = 0; round < 30; ++round) {
                 std::vector<long long> v(size + 1, 0);
+                // Few values (ties), values far apart, or rising runs with
+                // drops of any depth (discards of more than four entries).
                 for (int i = 1; i <= size; ++i)
-                    v[i] = round % 3 == 2 ? big[rng() % 5] : static_cast<long long>(rng() % 3) - 1;
+                    v[i] = round % 3 == 2   ? big[rng() % 5]
+                           : round % 3 == 1 ? (rng() % 4 == 0 ? static_cast<long long>(rng() % 16) - 4 : 2 * i)
+                                            : static_cast<long long>(rng() % 3) - 1;
                 q.init();
                 for (int i = 1; i <= size; ++i) {
                     q.pop(i - t - 1);
@@ -62,7 +66,7 @@ TEST(MonotonousQueue, FrontIsWindowMinimumOverEverySmallCase) {
                         if (v[j] <= v[want]) want = j;
                     ASSERT_EQ(q.id[q.head], want) << "size " << size << " t " << t << " i " << i;
                     ASSERT_EQ(q.val[q.head], v[want]);
-                    ASSERT_LE(q.tail, size);
+                    ASSERT_LE(q.tail - monotonous_queue::base, size);  // never above slot n
                 }
             }
 }
