@@ -20,7 +20,7 @@ int main() {
         if (int err = read_error(stdin)) what = reason(err);
         return fail(program, input, what);
     }
-    brute::put(tb, n, stdout);
+    brute::write_counts(tb, n, stdout);
     if (int err = finish(stdout)) return fail(program, "standard output", reason(err));
     return 0;
 }

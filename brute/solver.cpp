@@ -44,13 +44,13 @@ std::string count(std::istream& in, tables& tb, int& n) {
         return p;
     }
     std::fill(tb.cnt, tb.cnt + n + 1, 0);
-    for (m = turns; m != 0; --m) {
-        const int turn = turns - m + 1;
+    for (m = turns_read; m != 0; --m) {
+        const int turn = turns_read - m + 1;
         int l = 0, r = 0;
         tb.ex[0] = 0;
         for (int i = 1; i <= n; ++i) {
             if (const token got = take(in, tb.a[i]); got != token::number)
-                return got == token::end ? short_turn(turn, turns, i - 1, n) : bad_score(turn, i, n, what(got));
+                return got == token::end ? short_turn(turn, turns_read, i - 1, n) : bad_score(turn, i, n, what(got));
             tb.ex[i] = tb.ex[i - 1] + tb.a[i];
         }
         for (int lo = 0; lo <= n; ++lo) {
@@ -66,7 +66,7 @@ std::string count(std::istream& in, tables& tb, int& n) {
     return {};
 }
 
-void put(const tables& tb, int n, std::FILE* out) {
+void write_counts(const tables& tb, int n, std::FILE* out) {
     for (int i = 1; i <= n; ++i) {
         std::fprintf(out, "%d", tb.cnt[i]);
         std::putc(' ', out);

@@ -12,8 +12,8 @@
 
 namespace quibbet::brute {
 
-constexpr int maxn = 100001;  // positions 1..n with n <= 100000
-constexpr int turns = 3;      // the turns it handles, always
+constexpr int maxn = 100001;   // positions 1..n with n <= 100000
+constexpr int turns_read = 3;  // the turns it handles, whatever the header says
 
 // The working tables, about 1.6 MB: the caller owns them (main keeps them
 // in static storage).
@@ -29,6 +29,6 @@ struct tables {
 std::string count(std::istream& in, tables& tb, int& n);
 
 // Writes the count list of positions 1..n to `out`.
-void put(const tables& tb, int n, std::FILE* out);
+void write_counts(const tables& tb, int n, std::FILE* out);
 
 }  // namespace quibbet::brute

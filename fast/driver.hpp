@@ -1,14 +1,20 @@
 // The fast solver's pass over a score file, over any source of integers.
 //
 // run(next): next(int&) stores the next integer of the score file and
-// yields read_status::number, or yields end or out_of_range. For each right end i the window queue's front gives the best
-// admissible span ending at i; the incumbent keeps the best of them by the
-// shared rule, and each turn's winner goes to the Fenwick counter. O(n) per
-// turn besides two counter updates. put(emit) hands the count list, in
-// position order, to emit(int), O(n log n).
+//   yields read_status::number, or yields end or out_of_range. Reads the
+//   header into n, m and t, then every turn: for each right end i the window
+//   queue's front gives the best admissible span ending at i, and the
+//   incumbent (l, r] keeps the best of them by the shared rule; each turn's
+//   winner goes to the Fenwick counter. Returns an empty string, or what is
+//   wrong with the input.
+// for_each_count(emit): hands the count list, in position order, to
+//   emit(int).
 //
-// The tables are static (the queue's 1.2 MB and the counter's 0.4 MB); one
-// pass at a time.
+// Cost: O(n) per turn besides two counter updates; O(n log n) for the
+// counts. No allocation: the queue (1.2 MB) and the counter (0.4 MB) are
+// static, so one pass runs at a time. The scores and prefix totals are not
+// kept in tables: the queue holds every total still needed, and the
+// incumbent's total is kept beside it.
 #pragma once
 
 #include <string>
@@ -16,22 +22,13 @@
 #include "common/io.hpp"
 #include "common/score.hpp"
 #include "fast/fenwick.hpp"
-#include "fast/limits.hpp"
 #include "fast/monotonous_queue.hpp"
+#include "fast/state.hpp"
 
 namespace quibbet::fast {
 
-inline int m = 0;         // turns still to process
-inline int t = 0;         // longest admissible span
-inline int l = 0, r = 0;  // the last turn's best span (l, r]
 inline monotonous_queue s;
 
-// The hot loop keeps the score, the prefix total and the incumbent in
-// registers: no table of scores or totals, since the queue holds every
-// total that is still needed and the incumbent's total is kept with it.
-
-// Returns an empty string, or what is wrong with the input; n, the header's
-// position count, bounds the counts afterwards.
 template <class Next>
 std::string run(Next&& next) {
     int* const header[] = {&n, &m, &t};
@@ -46,34 +43,31 @@ std::string run(Next&& next) {
     }
     // Updates touch slots 1..n only.
     for (int i = 0; i <= n; ++i) sum[i] = 0;
-    // A window at least as long as the row drops nothing; clamping keeps
-    // i - t - 1 clear of overflow.
-    if (t > n) t = n;
-    const int turns = m;
+    const int turns_in_file = m;
     // Turns of no positions change nothing and hold no scores.
     for (; m != 0 && n != 0; --m) {
+        const int turn = turns_in_file - m + 1;
         s.init();
-        int bl = 0, br = 0;
-        long long best = 0, total = 0;
+        l = 0;
+        r = 0;
+        long long best = 0, total = 0;  // the incumbent's total; the prefix total at i
         for (int i = 1; i <= n; ++i) {
             int x;
             if (const read_status got = next(x); got != read_status::number)
-                return got == read_status::end ? short_turn(turns - m + 1, turns, i - 1, n)
-                                               : bad_score(turns - m + 1, i, n, not_int32);
+                return got == read_status::end ? short_turn(turn, turns_in_file, i - 1, n)
+                                               : bad_score(turn, i, n, not_int32);
             total += x;
-            s.pop(i - t - 1);
+            s.pop(i - t - 1);  // never below -2^31: i >= 1 and t < 2^31
             s.push(total, i);
             const long long cur = total - s.val[s.head];
             // Totals first: the lengths matter only on equal totals, and a
             // total below the incumbent's is by far the common case.
-            if (cur >= best && better(cur, i - s.id[s.head], best, br - bl)) {
-                br = i;
-                bl = s.id[s.head];
+            if (cur >= best && better(cur, i - s.id[s.head], best, r - l)) {
+                r = i;
+                l = s.id[s.head];
                 best = cur;
             }
         }
-        l = bl;
-        r = br;
         if (r != 0) {
             modify(l + 1, 1);
             modify(r + 1, -1);
@@ -83,7 +77,7 @@ std::string run(Next&& next) {
 }
 
 template <class Emit>
-void put(Emit&& emit) {
+void for_each_count(Emit&& emit) {
     for (int i = 1; i <= n; ++i) emit(query(i));
 }
 

@@ -29,7 +29,7 @@ int main() {
     if (std::string what = fast::count(stdin); !what.empty()) return fail(program, input, what);
     output_file out;
     if (std::string what = out.open(output); !what.empty()) return fail(program, output, what);
-    fast::put(out.stream());
+    fast::write_counts(out.stream());
     if (std::string what = out.commit(); !what.empty()) return fail(program, output, what);
     return 0;
 }

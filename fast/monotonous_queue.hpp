@@ -14,7 +14,8 @@
 // holds at least one entry.
 #pragma once
 
-#include "fast/limits.hpp"
+#include "common/check.hpp"
+#include "fast/state.hpp"
 
 namespace quibbet::fast {
 
@@ -38,6 +39,7 @@ struct monotonous_queue {
     // Appends (v, i) after discarding every back entry with a value strictly
     // greater than v; entries equal to v stay in front of it.
     void push(long long v, int i) {
+        QUIBBET_EXPECT(tail - base < maxn - 1);
         int k = tail;
         // Whether anything goes is a branch: on rising runs it is always
         // "no" and costs nothing, and taken it keeps the discard off the
@@ -59,6 +61,7 @@ struct monotonous_queue {
 
     // Drops the front entry when it is position i; otherwise does nothing.
     void pop(int i) {
+        QUIBBET_EXPECT(head <= tail);
         if (id[head] == i) ++head;
     }
 };

@@ -17,8 +17,8 @@ std::string count(std::FILE* in) {
     return what;
 }
 
-void put(std::FILE* out) {
-    put([out](int c) {
+void write_counts(std::FILE* out) {
+    for_each_count([out](int c) {
         write(c, out);
         putc_to(' ', out);
     });

@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "fast/limits.hpp"
-
 namespace quibbet::fast {
 
 // Reads a whole score file from `in` and accumulates every turn's best span.
@@ -14,7 +12,8 @@ namespace quibbet::fast {
 // then meaningless). n holds the position count afterwards.
 std::string count(std::FILE* in);
 
-// Writes the count list of the last successful count() to `out`.
-void put(std::FILE* out);
+// Writes the count list of the last successful count() to `out`; the
+// caller checks the stream.
+void write_counts(std::FILE* out);
 
 }  // namespace quibbet::fast

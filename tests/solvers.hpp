@@ -35,7 +35,7 @@ inline outcome run_fast(const std::string& text) {
     std::FILE* in = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
     outcome o{fast::count(in), {}};
     std::fclose(in);
-    if (o.error.empty()) o.list = drain(fast::put);
+    if (o.error.empty()) o.list = drain(fast::write_counts);
     return o;
 }
 
@@ -44,7 +44,7 @@ inline outcome run_brute(const std::string& text) {
     static int n = 0;
     std::istringstream in(text);
     outcome o{brute::count(in, *tb, n), {}};
-    if (o.error.empty()) o.list = drain([](std::FILE* out) { brute::put(*tb, n, out); });
+    if (o.error.empty()) o.list = drain([](std::FILE* out) { brute::write_counts(*tb, n, out); });
     return o;
 }
 

@@ -44,7 +44,7 @@ void emit(int c) {
 int main() {
     if (!std::freopen("7.in", "r", stdin) || !std::freopen("7.out", "w", stdout)) return 1;
     if (!quibbet::fast::run([](int& x) { return hand_read(x, gc) ? quibbet::read_status::number : quibbet::read_status::end; }).empty()) return 1;
-    quibbet::fast::put([](int c) { emit(c); });
+    quibbet::fast::for_each_count([](int c) { emit(c); });
     flush();
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

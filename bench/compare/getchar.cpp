@@ -20,7 +20,7 @@ int main() {
         return hand_read(x, [] { return std::getchar(); }) ? quibbet::read_status::number : quibbet::read_status::end;
     };
     if (!quibbet::fast::run(next).empty()) return 1;
-    quibbet::fast::put([](int c) {
+    quibbet::fast::for_each_count([](int c) {
         if (c < 0) std::putchar('-');
         write(c < 0 ? 0u - static_cast<unsigned>(c) : static_cast<unsigned>(c));
         std::putchar(' ');

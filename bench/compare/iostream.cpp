@@ -9,7 +9,7 @@ int main() {
     std::ios::sync_with_stdio(false);
     std::cin.tie(nullptr);
     if (!quibbet::fast::run([](int& x) { return static_cast<bool>(std::cin >> x) ? quibbet::read_status::number : quibbet::read_status::end; }).empty()) return 1;
-    quibbet::fast::put([](int c) { std::cout << c << ' '; });
+    quibbet::fast::for_each_count([](int c) { std::cout << c << ' '; });
     std::cout.flush();
     return std::cout ? 0 : 1;
 }
