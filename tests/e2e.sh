@@ -3,6 +3,8 @@
 # fresh temporary folder.
 #   e2e.sh BINDIR GROUP     GROUP: examples | errors | generator | faults
 # QUIBBET_RUNNER, when set, prefixes every program (e.g. valgrind).
+# QUIBBET_GEN_LIST, when set, is the fast solver's count list for the
+# generator's file on this platform.
 set -u
 bindir=$(cd "$1" && pwd) || exit 2
 group=$2
@@ -99,10 +101,12 @@ generator() {
     cmp -s 3.in first && ok || bad "gen: repeatable" "two runs differ"
     # Read unchanged by both solvers: the fast one takes all ten turns, and
     # with the header cut to three turns both agree.
+    # The values follow the platform's generator; the list pins them (the
+    # GNU C library's by default, another platform's through the variable).
     cp 3.in 7.in
     run quibbet
     expect "gen: fast solver reads it" 0 "" ""
-    [[ $(wc -w <7.out) == 10 ]] && ok || bad "gen: fast count list" "$(cat 7.out)"
+    file_is "gen: the platform's values" 7.out "${QUIBBET_GEN_LIST:-4 7 9 6 6 7 7 7 6 5 }"
     { head -n 1 3.in | sed 's/^10 10 /10 3 /'; sed -n 2,4p 3.in; } >7.in
     cp 7.in 1.in
     run quibbet

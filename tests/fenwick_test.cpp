@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fast/fenwick.hpp"
+#include "fast/monotonous_queue.hpp"
 
 namespace {
 
@@ -58,3 +59,19 @@ TEST(Fenwick, LargestTableAndManyTurns) {
 }
 
 }  // namespace
+
+// The stated preconditions stop a sanitized build (which defines
+// QUIBBET_CHECKS); a release build does not test them.
+TEST(Preconditions, StopACheckedBuild) {
+#if defined(QUIBBET_CHECKS)
+    reset(5);
+    EXPECT_DEATH(modify(0, 1), "precondition failed");
+    EXPECT_DEATH(query(6), "precondition failed");
+    static quibbet::fast::monotonous_queue q;
+    q.init();
+    q.pop(0);  // now empty
+    EXPECT_DEATH(q.pop(0), "precondition failed");
+#else
+    GTEST_SKIP() << "preconditions are checked only in builds with QUIBBET_CHECKS";
+#endif
+}

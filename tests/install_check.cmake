@@ -1,0 +1,20 @@
+# Installs the build BUILD into PREFIX (made anew) and checks that exactly
+# the three programs (in BINDIR) and their manual pages (in MANDIR/man1)
+# arrive there.
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
+                RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed with status ${rc}")
+endif()
+file(GLOB_RECURSE got RELATIVE "${PREFIX}" "${PREFIX}/*")
+list(SORT got)
+set(want "")
+foreach(program quibbet quibbet_brute quibbet_gen)
+  list(APPEND want "${BINDIR}/${program}${EXE}" "${MANDIR}/man1/${program}.1")
+endforeach()
+list(SORT want)
+if(NOT got STREQUAL want)
+  message(FATAL_ERROR "installed:\n  ${got}\nexpected:\n  ${want}")
+endif()
+message(STATUS "installed: ${got}")
