@@ -2,23 +2,13 @@
 // own, a hand-written parser over it, and a hand-filled output buffer.
 #include <cstdio>
 
+#include "bench/compare/fread_source.hpp"
 #include "bench/compare/hand_reader.hpp"
 #include "fast/driver.hpp"
 
 namespace {
 
-char ibuf[1 << 16];
-char* ip = ibuf;
-char* ie = ibuf;
-
-inline int gc() {
-    if (ip == ie) {
-        ie = ibuf + std::fread(ibuf, 1, sizeof ibuf, stdin);
-        ip = ibuf;
-        if (ip == ie) return EOF;
-    }
-    return static_cast<unsigned char>(*ip++);
-}
+using fread_source::gc;
 
 char obuf[1 << 16];
 char* op = obuf;

@@ -5,22 +5,13 @@
 // the same selection rule, so its count list equals quibbet's.
 #include <cstdio>
 
+#include "bench/compare/fread_source.hpp"
+
 namespace {
 
 const int maxn = 100000;
 
-char ibuf[1 << 16];
-char* ip = ibuf;
-char* ie = ibuf;
-
-inline int gc() {
-    if (ip == ie) {
-        ie = ibuf + std::fread(ibuf, 1, sizeof ibuf, stdin);
-        ip = ibuf;
-        if (ip == ie) return EOF;
-    }
-    return static_cast<unsigned char>(*ip++);
-}
+using fread_source::gc;
 
 inline bool rd(int& x) {
     int c = gc();
