@@ -13,7 +13,7 @@ int main() {
     const char* const program = "quibbet_brute";
     const char* const input = "1.in";
     ignore_file_size_signal();
-    if (!std::freopen(input, "r", stdin)) return fail(program, input, reason(errno));
+    if (!std::freopen(input, "r", stdin)) return fail(program, input, reason(open_error(input)));
     static brute::tables tb;  // static storage: the program runs on any stack
     int n = 0;
     if (std::string what = brute::count(std::cin, tb, n); !what.empty()) {

@@ -2,15 +2,107 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 
+#if defined(_WIN32)
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "common/report.hpp"
 
 namespace quibbet {
+
+output_file::~output_file() { discard(); }
+
+void ignore_file_size_signal() {
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
+#if defined(_WIN32)
+
+// Windows: no links to follow and no modes to keep; the temporary file is
+// made with an exclusive create under a name of our own choosing, and
+// MoveFileEx replaces the earlier file in one step.
+
+void output_file::discard() {
+    if (out_) std::fclose(out_);
+    out_ = nullptr;
+    if (!temp_.empty()) ::_unlink(temp_.c_str());
+    temp_.clear();
+}
+
+std::string output_file::open(const char* name) {
+    discard();
+    target_ = name;
+    struct _stat64 st {};
+    bool straight = false;
+    if (::_stat64(name, &st) == 0) {
+        if (st.st_mode & _S_IFDIR) return reason(EISDIR);
+        straight = !(st.st_mode & _S_IFREG);
+    } else {
+        straight = errno != ENOENT;
+    }
+    if (straight) {
+        out_ = std::fopen(name, "w");
+        return out_ ? std::string() : reason(errno);
+    }
+    const std::string::size_type slash = target_.find_last_of("/\\");
+    const std::string dir = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned long long x = (static_cast<unsigned long long>(::GetCurrentProcessId()) << 32) ^ ::GetTickCount64();
+    int fd = -1;
+    std::string temp;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = dir + "." + base + ".";
+        for (int k = 0; k < 6; ++k) {
+            x = x * 6364136223846793005ull + 1442695040888963407ull;
+            temp += letters[(x >> 33) % 36];
+        }
+        fd = ::_open(temp.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_TEXT | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) return "cannot create a new file in its folder: " + reason(errno);
+    temp_ = temp;
+    out_ = ::_fdopen(fd, "w");
+    if (!out_) {
+        const int err = errno;
+        ::_close(fd);
+        discard();
+        return reason(err);
+    }
+    return {};
+}
+
+std::string output_file::commit() {
+    if (!out_) return reason(EBADF);
+    int err = finish(out_);
+    if (err == 0 && !temp_.empty() && ::_commit(::_fileno(out_)) != 0) err = errno;
+    errno = 0;
+    if (std::fclose(out_) != 0 && err == 0) err = errno != 0 ? errno : EIO;
+    out_ = nullptr;
+    if (err == 0 && !temp_.empty()) {
+        if (::MoveFileExA(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            temp_.clear();
+        else
+            err = ::GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
+    }
+    if (err != 0) {
+        discard();
+        return reason(err);
+    }
+    return {};
+}
+
+#else
 
 namespace {
 
@@ -43,8 +135,6 @@ bool is_standard_stream(const struct stat& st) {
 }
 
 }  // namespace
-
-output_file::~output_file() { discard(); }
 
 void output_file::discard() {
     if (out_) std::fclose(out_);
@@ -133,10 +223,6 @@ std::string output_file::commit() {
     return {};
 }
 
-void ignore_file_size_signal() {
-#ifdef SIGXFSZ
-    std::signal(SIGXFSZ, SIG_IGN);
 #endif
-}
 
 }  // namespace quibbet

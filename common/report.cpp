@@ -1,5 +1,7 @@
 #include "common/report.hpp"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -21,6 +23,13 @@ int finish(std::FILE* out) {
 int read_error(std::FILE* in) {
     if (!std::ferror(in)) return 0;
     return errno != 0 ? errno : EIO;
+}
+
+int open_error(const char* name) {
+    const int err = errno;
+    struct stat st {};
+    if (err == EACCES && ::stat(name, &st) == 0 && (st.st_mode & S_IFMT) == S_IFDIR) return EISDIR;
+    return err;
 }
 
 }  // namespace quibbet

@@ -24,7 +24,7 @@ char inbuf[1 << 16];
 int main() {
     using namespace quibbet;
     ignore_file_size_signal();
-    if (!std::freopen(input, "r", stdin)) return fail(program, input, reason(errno));
+    if (!std::freopen(input, "r", stdin)) return fail(program, input, reason(open_error(input)));
     std::setvbuf(stdin, inbuf, _IOFBF, sizeof inbuf);
     if (std::string what = fast::count(stdin); !what.empty()) return fail(program, input, what);
     output_file out;

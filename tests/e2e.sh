@@ -2,14 +2,21 @@
 # End-to-end tests: the three built programs as processes, each case in a
 # fresh temporary folder.
 #   e2e.sh BINDIR GROUP     GROUP: examples | errors | generator | faults
-# QUIBBET_RUNNER, when set, prefixes every program (e.g. valgrind).
+# QUIBBET_RUNNER, when set, prefixes every program (e.g. valgrind, wine).
+# QUIBBET_EXE is the programs' file suffix (.exe for Windows builds).
+# QUIBBET_PLATFORM=windows skips the cases that need what only Linux has
+# (devices, named pipes, permissions, resource limits, signals, links),
+# each by name, and expects text-mode line ends (CR LF) in the generator's
+# file.
 # QUIBBET_GEN_LIST, when set, is the fast solver's count list for the
 # generator's file on this platform.
 set -u
 bindir=$(cd "$1" && pwd) || exit 2
 group=$2
-declare -A path=([quibbet]="$bindir/fast/quibbet" [quibbet_brute]="$bindir/brute/quibbet_brute"
-                 [quibbet_gen]="$bindir/gen/quibbet_gen")
+exe=${QUIBBET_EXE:-}
+windows=$([[ ${QUIBBET_PLATFORM:-} == windows ]] && echo 1)
+declare -A path=([quibbet]="$bindir/fast/quibbet$exe" [quibbet_brute]="$bindir/brute/quibbet_brute$exe"
+                 [quibbet_gen]="$bindir/gen/quibbet_gen$exe")
 failures=0
 passes=0
 work=$(mktemp -d)
@@ -29,7 +36,7 @@ run() {
     status=$?
     out=$(cat "$work/out"; printf x)
     out=${out%x}
-    err=$(cat "$work/err")
+    err=$(tr -d '\r' <"$work/err")  # a Windows program ends its lines with CR LF
 }
 
 ok() { passes=$((passes + 1)); }
@@ -39,7 +46,12 @@ bad() { failures=$((failures + 1)); printf 'FAIL %s: %s\n' "$1" "$2"; }
 expect() {
     local name=$1 want_status=$2 want_err=$3 want_out=$4
     if [[ $status != "$want_status" ]]; then bad "$name" "status $status, expected $want_status ($err)"; return; fi
-    if [[ $err != "$want_err" ]]; then bad "$name" "stderr '$err', expected '$want_err'"; return; fi
+    # A '*' in the expected text stands for any text (the system's reason
+    # where platforms word it differently).
+    if [[ $want_err == *'*'* ]]; then
+        # shellcheck disable=SC2053
+        [[ $err == $want_err ]] || { bad "$name" "stderr '$err', expected '$want_err'"; return; }
+    elif [[ $err != "$want_err" ]]; then bad "$name" "stderr '$err', expected '$want_err'"; return; fi
     if [[ $out != "$want_out" ]]; then bad "$name" "stdout '$out', expected '$want_out'"; return; fi
     ok
 }
@@ -82,18 +94,25 @@ examples() {
     for k in 1 2 3 4 5 6 7 8 9 10; do ten+="$k 0 -$k\n"; done
     brute_case "brute: m = 10, three turns read" "3 10 2\n$ten" "3 3 0 "
     brute_case "brute: later text is never read" '2 3 1\n1 2\n1 2\n1 2\nnot a number' "0 3 "
+    # Line ends of either kind read alike.
+    fast_case "fast: CR LF line ends" '5 2 2\r\n1 -1 1 -1 1\r\n-1 3 3 -1 0\r\n' "1 1 1 0 0 "
+    brute_case "brute: CR LF line ends" '5 3 2\r\n1 -1 1 -1 1\r\n-1 3 3 -1 0\r\n-5 -5 -5 -5 -5\r\n' "1 1 1 0 0 "
 }
 
 generator() {
     fresh
     run quibbet_gen
     expect "gen: silent success" 0 "" ""
-    local lines scores
+    local lines scores crlf
     lines=$(wc -l <3.in)
-    scores=$(tail -n +2 3.in | wc -w)
+    # Text mode: every line ends in CR LF on Windows, in LF alone elsewhere.
+    crlf=$(grep -c $'\r$' 3.in)
+    [[ $crlf == "$([[ -n $windows ]] && echo 11 || echo 0)" ]] && ok || bad "gen: line ends" "$crlf of 11 end in CR LF"
+    tr -d '\r' <3.in >lf
+    scores=$(tail -n +2 lf | wc -w)
     [[ $lines == 11 && $scores == 100 ]] && ok || bad "gen: layout" "$lines lines, $scores scores"
-    [[ $(head -n 1 3.in) == "10 10 10" ]] && ok || bad "gen: header" "$(head -n 1 3.in)"
-    if tail -n +2 3.in | grep -qvE '^(-?(0|[1-9][0-9]{0,5}) ){10}$'; then
+    [[ $(head -n 1 lf) == "10 10 10" ]] && ok || bad "gen: header" "$(head -n 1 lf)"
+    if tail -n +2 lf | grep -qvE '^(-?(0|[1-9][0-9]{0,5}) ){10}$'; then
         bad "gen: turn lines" "a line is not ten scores below 10^6, each with one space after it"
     else ok; fi
     cp 3.in first
@@ -162,6 +181,14 @@ errors() {
         error_case "$program: score beyond 32 bits, last in the file" $program "2 3 1\n1 2\n3 4\n5 $big" "$who turn 3: score 2 of 2 is not a 32-bit integer"
     done
 
+    # A byte 0x1A ends text-mode input on Windows; elsewhere the fast reader
+    # skips it like any other byte that is not a digit.
+    if [[ -n $windows ]]; then
+        error_case "fast: 0x1A ends the input on Windows" quibbet '2 1 1\n1 \x1a 2\n' "$F input ends in turn 1 of 1 after 1 of 2 scores"
+    else
+        fast_case "fast: 0x1A is only a byte that is not a digit" '2 1 1\n1 \x1a 2\n' "0 1 "
+    fi
+
     fresh
     printf 'earlier' >7.out
     run quibbet
@@ -173,7 +200,12 @@ errors() {
 }
 
 # Wrappers for the fault cases: each runs the rest of its words as a command.
-fsize() { prlimit --fsize="$1" -- "${@:2}"; }       # a file-size limit in bytes
+# A file-size limit in bytes. The programs ignore SIGXFSZ themselves; under
+# wine the signal reaches wine, so there the shell ignores it for it.
+fsize() {
+    if [[ -n $windows ]]; then (trap '' XFSZ && exec prlimit --fsize="$1" -- "${@:2}")
+    else prlimit --fsize="$1" -- "${@:2}"; fi
+}
 stack() { (ulimit -s "$1" && exec "${@:2}"); }      # a stack limit in KiB
 mask() { (umask "$1" && exec "${@:2}"); }
 to_full() { "$@" >/dev/full; }
@@ -221,6 +253,7 @@ cases_of_faults=(
     "fast: interrupted while it reads|quibbet|mkfifo 7.in; printf earlier >7.out; $pipe_writer|interrupted|130||"
     "brute: closed pipe ends it by SIGPIPE|quibbet_brute|{ echo 100000 3 1; seq 300000; } >1.in|closed_pipe|141||"
     "brute: closed pipe with SIGPIPE ignored|quibbet_brute|{ echo 100000 3 1; seq 300000; } >1.in|closed_pipe_ignored|1|quibbet_brute: standard output: Broken pipe|"
+    "fast: replaces an earlier 7.out|quibbet|$small||0||[[ \$(ls -A) == \$'7.in\\n7.out' && \$(cat 7.out) == '1 ' ]]"
     "fast: replaces 7.out, keeps its mode|quibbet|$small; chmod 604 7.out||0||[[ \$(ls -A) == \$'7.in\\n7.out' && \$(stat -c %a 7.out) == 604 && \$(cat 7.out) == '1 ' ]]"
     "fast: a new 7.out as the umask says|quibbet|printf '1 1 1 5' >7.in|mask 027|0||[[ \$(ls -A) == \$'7.in\\n7.out' && \$(stat -c %a 7.out) == 640 ]]"
     "gen: replaces 3.in, keeps its mode|quibbet_gen|printf earlier >3.in; chmod 600 3.in||0||[[ \$(ls -A) == 3.in && \$(stat -c %a 3.in) == 600 && \$(wc -l <3.in) == 11 ]]"
@@ -229,21 +262,34 @@ cases_of_faults=(
     "fast: 7.out a link to /dev/null|quibbet|printf '1 1 1 5' >7.in; ln -s /dev/null 7.out||0||[[ -L 7.out && \$(ls -A) == \$'7.in\\n7.out' ]]"
     # Standard output is a file here: written into, not replaced (same inode).
     "fast: 7.out a link to /dev/stdout, a file|quibbet|printf '1 1 1 5' >7.in; ln -s /dev/stdout 7.out; touch \"\$work/out\"; ino=\$(stat -c %i \"\$work/out\")||0||[[ -L 7.out && \$out == '1 ' && \$(stat -c %i \"\$work/out\") == \$ino ]]"
+    "brute: 100000 positions|quibbet_brute|{ echo 100000 3 1; seq 300000; } >1.in||0||[[ \${out:0:6} == '0 0 0 ' && \${out: -4} == '0 3 ' ]]"
     "brute: six positions on a 256 KiB stack|quibbet_brute|printf '6 3 6\\n1 1 1 1 1 1\\n1 1 1 1 1 1\\n1 1 1 1 1 1\\n' >1.in|stack 256|0||[[ \$out == '3 3 3 3 3 3 ' ]]"
     "brute: 100000 positions on a 256 KiB stack|quibbet_brute|{ echo 100000 3 1; seq 300000; } >1.in|stack 256|0||[[ \${out:0:6} == '0 0 0 ' && \${out: -4} == '0 3 ' ]]"
     "fast: 99999 positions on a 256 KiB stack|quibbet|{ echo 99999 1 1; seq 99999; } >7.in|stack 256|0||[[ \$(tail -c 4 7.out) == '0 1 ' ]]"
     "gen: on a 256 KiB stack|quibbet_gen||stack 256|0||[[ \$(wc -l <3.in) == 11 ]]"
 )
 
+# What runs on Windows as well: the rest needs /dev/full, named pipes,
+# permissions, setpriv, resource limits, POSIX signals or symbolic links.
+on_windows=("fast: output name is a folder" "gen: output name is a folder" "fast: input is a folder"
+            "brute: input is a folder" "fast: replaces an earlier 7.out" "brute: 100000 positions"
+            "fast: write fails part-way")
+
 faults() {
     local row name program setup wrap want_status want_err check before bg
     for row in "${cases_of_faults[@]}"; do
         IFS='|' read -r name program setup wrap want_status want_err check <<<"$row"
+        if [[ -n $windows && ! " ${on_windows[*]/%/|} " == *" $name|"* ]]; then
+            echo "skipped on Windows: $name"
+            continue
+        fi
         if [[ $wrap == as_other* && $(id -u) == 0 ]] &&
             ! setpriv --reuid=65534 --regid=65534 --clear-groups -- test -x "${path[$program]}"; then
             echo "skipped: $name (user 65534 cannot run ${path[$program]})"
             continue
         fi
+        # Under wine a failed write gives the Windows runtime's reason.
+        [[ -n $windows && $wrap == fsize* ]] && want_err="${want_err%: *}: *"
         fresh
         [[ $wrap == as_other* ]] && chmod 755 "$work" && chmod 777 .
         bg=""
@@ -254,7 +300,7 @@ faults() {
         status=$?
         out=$(cat "$work/out"; printf x)
         out=${out%x}
-        err=$(cat "$work/err")
+        err=$(tr -d '\r' <"$work/err")
         [[ -n $bg ]] && kill "$bg" 2>/dev/null
         wait
         expect "$name" "$want_status" "$want_err" "$([[ $wrap == to_full* ]] || printf '%s' "$out")"

@@ -2,14 +2,34 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#if defined(_WIN32)
+#include <process.h>
+#endif
+
 namespace quibbet::testing {
+
+// A new temporary stream, read and written in binary, gone once closed.
+// Windows' tmpfile picks names that another process can pick too, so tests
+// running side by side there name their own.
+inline std::FILE* temp_stream() {
+#if defined(_WIN32)
+    static unsigned made = 0;
+    const char* dir = std::getenv("TEMP");
+    const std::string name = std::string(dir ? dir : ".") + "\\quibbet-test-" + std::to_string(_getpid()) + "-" +
+                             std::to_string(made++);
+    return std::fopen(name.c_str(), "w+bD");  // D: deleted when closed
+#else
+    return std::tmpfile();
+#endif
+}
 
 // A temporary stream holding `text`, positioned at its start.
 inline std::FILE* stream_of(const std::string& text) {
-    std::FILE* f = std::tmpfile();
+    std::FILE* f = temp_stream();
     if (f) {
         std::fwrite(text.data(), 1, text.size(), f);
         std::rewind(f);

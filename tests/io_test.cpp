@@ -90,7 +90,7 @@ TEST(Write, TableOfValues) {
         {INT_MAX, "2147483647"}, {INT_MIN, "-2147483648"}, {1000000, "1000000"},
     };
     for (const auto& [x, text] : cases) {
-        std::FILE* f = std::tmpfile();
+        std::FILE* f = quibbet::testing::temp_stream();
         ASSERT_NE(f, nullptr);
         quibbet::write(x, f);
         EXPECT_EQ(contents(f), text);
@@ -102,7 +102,7 @@ TEST(ReadWrite, RoundTripOfBoundaryAndRandomValues) {
     std::vector<int> values = {0, 1, -1, 9, 10, -9, -10, 99, 100, INT_MAX, INT_MIN, INT_MAX - 1, INT_MIN + 1};
     std::mt19937 rng(7);
     for (int i = 0; i < 2000; ++i) values.push_back(static_cast<int>(rng()));
-    std::FILE* f = std::tmpfile();
+    std::FILE* f = quibbet::testing::temp_stream();
     ASSERT_NE(f, nullptr);
     for (int x : values) {
         quibbet::write(x, f);

@@ -19,8 +19,17 @@ struct outcome {
 };
 
 // Memory streams keep the runs off the file system (the fuzz targets call
-// these many thousand times a second).
-inline std::string drain(void (*writer)(std::FILE*)) {
+// these many thousand times a second); where the platform has none
+// (Windows), a temporary file serves.
+template <class Writer>
+std::string drain(Writer&& writer) {
+#if defined(_WIN32)
+    std::FILE* out = temp_stream();
+    writer(out);
+    const std::string s = contents(out);
+    std::fclose(out);
+    return s;
+#else
     char* buf = nullptr;
     std::size_t len = 0;
     std::FILE* out = open_memstream(&buf, &len);
@@ -29,10 +38,19 @@ inline std::string drain(void (*writer)(std::FILE*)) {
     std::string s(buf, len);
     std::free(buf);
     return s;
+#endif
+}
+
+inline std::FILE* reader_of(const std::string& text) {
+#if defined(_WIN32)
+    return stream_of(text);
+#else
+    return fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+#endif
 }
 
 inline outcome run_fast(const std::string& text) {
-    std::FILE* in = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+    std::FILE* in = reader_of(text);
     outcome o{fast::count(in), {}};
     std::fclose(in);
     if (o.error.empty()) o.list = drain(fast::write_counts);
