@@ -260,6 +260,7 @@ cases_of_faults=(
     "fast: 7.out a link to a file elsewhere|quibbet|$small; mkdir elsewhere; mv 7.out elsewhere/list; ln -s elsewhere/list 7.out||0||[[ -L 7.out && \$(readlink 7.out) == elsewhere/list && \$(cat elsewhere/list) == '1 ' && \$(ls -A elsewhere) == list ]]"
     "fast: 7.out a link to nothing yet|quibbet|printf '1 1 1 5' >7.in; ln -s list 7.out||0||[[ -L 7.out && \$(cat list) == '1 ' ]]"
     "fast: 7.out a link to /dev/null|quibbet|printf '1 1 1 5' >7.in; ln -s /dev/null 7.out||0||[[ -L 7.out && \$(ls -A) == \$'7.in\\n7.out' ]]"
+    "fast: 7.out a named pipe|quibbet|printf '1 1 1 5' >7.in; mkfifo 7.out; timeout 20 cat 7.out >list &||0||[[ -p 7.out && \$(cat list) == '1 ' ]]"
     # Standard output is a file here: written into, not replaced (same inode).
     "fast: 7.out a link to /dev/stdout, a file|quibbet|printf '1 1 1 5' >7.in; ln -s /dev/stdout 7.out; touch \"\$work/out\"; ino=\$(stat -c %i \"\$work/out\")||0||[[ -L 7.out && \$out == '1 ' && \$(stat -c %i \"\$work/out\") == \$ino ]]"
     "brute: 100000 positions|quibbet_brute|{ echo 100000 3 1; seq 300000; } >1.in||0||[[ \${out:0:6} == '0 0 0 ' && \${out: -4} == '0 3 ' ]]"
