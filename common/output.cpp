@@ -32,6 +32,26 @@ void ignore_file_size_signal() {
 // made with an exclusive create under a name of our own choosing, and
 // MoveFileEx replaces the earlier file in one step.
 
+namespace {
+
+// The error number for a system error code of a failed MoveFileEx.
+int errno_of(DWORD code) {
+    switch (code) {
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION: return EACCES;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND: return ENOENT;
+        case ERROR_ALREADY_EXISTS:
+        case ERROR_FILE_EXISTS: return EEXIST;
+        default: return EIO;
+    }
+}
+
+}  // namespace
+
 void output_file::discard() {
     if (out_) std::fclose(out_);
     out_ = nullptr;
@@ -93,7 +113,7 @@ std::string output_file::commit() {
         if (::MoveFileExA(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             temp_.clear();
         else
-            err = ::GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
+            err = errno_of(::GetLastError());
     }
     if (err != 0) {
         discard();
