@@ -29,10 +29,11 @@ fresh() {  # a new empty case folder, made current
     cd "$work/case" || exit 2
 }
 
-# run PROGRAM: runs it here; sets status, out (its standard output) and err.
+# run PROGRAM [WRAPPER...]: runs it here; sets status, out (its standard
+# output) and err. WRAPPER's words, when given, go before it.
 run() {
     # shellcheck disable=SC2086
-    ${QUIBBET_RUNNER:-} "${path[$1]}" >"$work/out" 2>"$work/err" </dev/null
+    "${@:2}" ${QUIBBET_RUNNER:-} "${path[$1]}" >"$work/out" 2>"$work/err" </dev/null
     status=$?
     out=$(cat "$work/out"; printf x)
     out=${out%x}
@@ -297,11 +298,7 @@ faults() {
         eval "$setup"
         before=$(snapshot)
         # shellcheck disable=SC2086
-        $wrap ${QUIBBET_RUNNER:-} "${path[$program]}" >"$work/out" 2>"$work/err" </dev/null
-        status=$?
-        out=$(cat "$work/out"; printf x)
-        out=${out%x}
-        err=$(tr -d '\r' <"$work/err")
+        run "$program" $wrap
         [[ -n $bg ]] && kill "$bg" 2>/dev/null
         wait
         expect "$name" "$want_status" "$want_err" "$([[ $wrap == to_full* ]] || printf '%s' "$out")"
