@@ -170,7 +170,7 @@ errors() {
     error_case "brute: NUL bytes for a score" quibbet_brute '2 3 1\n1 \0\0\n' "$B turn 1: score 2 of 2 is not a number"
     # Numbers outside 32 bits: the same message from both solvers, wherever
     # they stand, the end of the file (no line end after them) included.
-    local program file who
+    local program who
     for program in quibbet quibbet_brute; do
         who=$F
         [[ $program == quibbet_brute ]] && who=$B
