@@ -30,7 +30,7 @@ const char* what(token got) { return got == token::out_of_range ? not_int32 : no
 
 }  // namespace
 
-std::string count(std::istream& in, tables& tb, int& n) {
+message count(std::istream& in, tables& tb, int& n) {
     int m = 0, t = 0;
     n = 0;
     int* const header[] = {&n, &m, &t};
@@ -39,7 +39,7 @@ std::string count(std::istream& in, tables& tb, int& n) {
             n = 0;
             return got == token::end ? short_header(k) : bad_header(k, what(got));
         }
-    if (std::string p = header_problem(n, m, t, maxn - 1, false); !p.empty()) {
+    if (message p = header_problem(n, m, t, maxn - 1, false); !p.empty()) {
         n = 0;
         return p;
     }

@@ -8,7 +8,8 @@
 
 #include <cstdio>
 #include <istream>
-#include <string>
+
+#include "common/message.hpp"
 
 namespace quibbet::brute {
 
@@ -24,9 +25,9 @@ struct tables {
 };
 
 // Reads a score file from `in` and counts three turns into tb.cnt[1..n].
-// Returns an empty string, or what is wrong with the input: the input ends
+// Returns an empty message, or what is wrong with the input: the input ends
 // early, or where a number should stand is none, or one outside 32 bits.
-std::string count(std::istream& in, tables& tb, int& n);
+message count(std::istream& in, tables& tb, int& n);
 
 // Writes the count list of positions 1..n to `out`.
 void write_counts(const tables& tb, int n, std::FILE* out);

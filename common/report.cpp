@@ -2,17 +2,19 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cstring>
 
 namespace quibbet {
 
-int fail(const char* program, const char* file, const std::string& what) {
-    std::fprintf(stderr, "%s: %s: %s\n", program, file, what.c_str());
+int fail(const char* program, const char* file, const char* what) {
+    message line;
+    line << program << ": " << file << ": " << what;
+    // The line end is always there, however long the rest.
+    std::fprintf(stderr, "%s\n", line.c_str());
     return 1;
 }
 
-std::string reason(int err) { return std::strerror(err); }
+const char* reason(int err) { return std::strerror(err); }
 
 int finish(std::FILE* out) {
     errno = 0;

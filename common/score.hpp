@@ -13,7 +13,7 @@
 // turn of 32-bit scores gets its exact best span.
 #pragma once
 
-#include <string>
+#include "common/message.hpp"
 
 namespace quibbet {
 
@@ -25,17 +25,17 @@ constexpr bool better(long long cur, int len, long long best, int bestlen) {
 
 // Checks header values against what a solver holds: positions 0..most,
 // t >= 0, and m >= 0 when the solver uses m. Returns what is wrong, or an
-// empty string.
-std::string header_problem(int n, int m, int t, int most, bool uses_m);
+// empty message.
+message header_problem(int n, int m, int t, int most, bool uses_m);
 
 // The header's values in file order, by the names messages use.
 inline constexpr const char* header_names[] = {"n", "m", "t"};
 
 // "header is incomplete: it ends before t", for header value k (0..2)
-std::string short_header(int k);
+message short_header(int k);
 
 // "input ends in turn k of m after j of n scores"
-std::string short_turn(int turn, int turns, int got, int n);
+message short_turn(int turn, int turns, int got, int n);
 
 // What stands where a number should: not a value a 32-bit integer holds,
 // or no number at all.
@@ -43,9 +43,9 @@ inline constexpr const char* not_int32 = "a 32-bit integer";
 inline constexpr const char* not_number = "a number";
 
 // "header: n is not a 32-bit integer", for header value k (0..2)
-std::string bad_header(int k, const char* what);
+message bad_header(int k, const char* what);
 
 // "turn 2: score 1 of 3 is not a 32-bit integer"
-std::string bad_score(int turn, int i, int n, const char* what);
+message bad_score(int turn, int i, int n, const char* what);
 
 }  // namespace quibbet

@@ -5,7 +5,7 @@
 //   header into n, m and t, then every turn: for each right end i the window
 //   queue's front gives the best admissible span ending at i, and the
 //   incumbent (l, r] keeps the best of them by the shared rule; each turn's
-//   winner goes to the Fenwick counter. Returns an empty string, or what is
+//   winner goes to the Fenwick counter. Returns an empty message, or what is
 //   wrong with the input.
 // for_each_count(emit): hands the count list, in position order, to
 //   emit(int).
@@ -16,8 +16,6 @@
 // kept in tables: the queue holds every total still needed, and the
 // incumbent's total is kept beside it.
 #pragma once
-
-#include <string>
 
 #include "common/io.hpp"
 #include "common/score.hpp"
@@ -30,14 +28,14 @@ namespace quibbet::fast {
 inline monotonous_queue s;
 
 template <class Next>
-std::string run(Next&& next) {
+message run(Next&& next) {
     int* const header[] = {&n, &m, &t};
     for (int k = 0; k < 3; ++k)
         if (const read_status got = next(*header[k]); got != read_status::number) {
             n = 0;
             return got == read_status::end ? short_header(k) : bad_header(k, not_int32);
         }
-    if (std::string p = header_problem(n, m, t, maxn - 1, true); !p.empty()) {
+    if (message p = header_problem(n, m, t, maxn - 1, true); !p.empty()) {
         n = 0;
         return p;
     }

@@ -2,7 +2,6 @@
 // "7.out" is written only once all of "7.in" has been read without error,
 // and replaced only once the new list is complete, so a failed run leaves
 // an earlier "7.out" as it was.
-#include <cerrno>
 #include <cstdio>
 
 #include "common/output.hpp"
@@ -23,13 +22,17 @@ char inbuf[1 << 16];
 
 int main() {
     using namespace quibbet;
-    ignore_file_size_signal();
-    if (!std::freopen(input, "r", stdin)) return fail(program, input, reason(open_error(input)));
-    std::setvbuf(stdin, inbuf, _IOFBF, sizeof inbuf);
-    if (std::string what = fast::count(stdin); !what.empty()) return fail(program, input, what);
-    output_file out;
-    if (std::string what = out.open(output); !what.empty()) return fail(program, output, what);
-    fast::write_counts(out.stream());
-    if (std::string what = out.commit(); !what.empty()) return fail(program, output, what);
-    return 0;
+    start(writes::named_files);
+    const char* file = input;
+    return guarded(program, file, [&file] {
+        if (!std::freopen(input, "r", stdin)) return fail(program, input, reason(open_error(input)));
+        std::setvbuf(stdin, inbuf, _IOFBF, sizeof inbuf);
+        if (const message what = fast::count(stdin); !what.empty()) return fail(program, input, what);
+        file = output;
+        output_file out;
+        if (const message what = out.open(output); !what.empty()) return fail(program, output, what);
+        fast::write_counts(out.stream());
+        if (const message what = out.commit(); !what.empty()) return fail(program, output, what);
+        return 0;
+    });
 }

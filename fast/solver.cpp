@@ -6,9 +6,9 @@
 
 namespace quibbet::fast {
 
-std::string count(std::FILE* in) {
+message count(std::FILE* in) {
     int err = 0;
-    std::string what = run([in, &err](int& x) {
+    message what = run([in, &err](int& x) {
         const read_status got = read(x, in);
         if (got == read_status::end) err = read_error(in);
         return got;

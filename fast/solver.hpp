@@ -3,14 +3,15 @@
 #pragma once
 
 #include <cstdio>
-#include <string>
+
+#include "common/message.hpp"
 
 namespace quibbet::fast {
 
 // Reads a whole score file from `in` and accumulates every turn's best span.
-// Returns an empty string, or what is wrong with the input (the counts are
+// Returns an empty message, or what is wrong with the input (the counts are
 // then meaningless). n holds the position count afterwards.
-std::string count(std::FILE* in);
+message count(std::FILE* in);
 
 // Writes the count list of the last successful count() to `out`; the
 // caller checks the stream.

@@ -8,10 +8,12 @@ int main() {
     using namespace quibbet;
     const char* const program = "quibbet_gen";
     const char* const output = "3.in";
-    ignore_file_size_signal();
-    output_file out;
-    if (std::string what = out.open(output); !what.empty()) return fail(program, output, what);
-    gen::generate(out.stream());
-    if (std::string what = out.commit(); !what.empty()) return fail(program, output, what);
-    return 0;
+    start(writes::named_files);
+    return guarded(program, output, [&] {
+        output_file out;
+        if (const message what = out.open(output); !what.empty()) return fail(program, output, what);
+        gen::generate(out.stream());
+        if (const message what = out.commit(); !what.empty()) return fail(program, output, what);
+        return 0;
+    });
 }

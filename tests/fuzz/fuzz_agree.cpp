@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string text = std::to_string(n) + " 3 ";
     if (tb == 0xEF) {
         text += outside[next() % 8];
-        want_error = quibbet::bad_header(2, quibbet::not_int32);
+        want_error = quibbet::bad_header(2, quibbet::not_int32).c_str();
     } else {
         text += std::to_string(t);
     }
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             int& x = turns[k][i];
             if (b == 0xF7) {
                 text += outside[next() % 8];
-                if (want_error.empty()) want_error = quibbet::bad_score(k + 1, i + 1, n, quibbet::not_int32);
+                if (want_error.empty()) want_error = quibbet::bad_score(k + 1, i + 1, n, quibbet::not_int32).c_str();
             } else {
                 x = b >= 0xF8 ? limits[b & 7] : static_cast<int>(b % 7) - 3;
                 text += std::to_string(x);
