@@ -1,0 +1,149 @@
+# The end-to-end tests' library, sourced by each group script: the built
+# programs as processes, each case in a fresh temporary folder.
+#
+# The programs' paths come from QUIBBET_FAST, QUIBBET_BRUTE and QUIBBET_GEN
+# (CMake passes each target's file). QUIBBET_RUNNER, when set, prefixes
+# every program (e.g. valgrind, wine). QUIBBET_PLATFORM=windows skips the
+# cases that need what only Linux has (devices, named pipes, permissions,
+# resource limits, signals, links, system call tracing), each by name, and
+# expects text-mode line ends (CR LF) in the generator's file.
+# QUIBBET_GEN_LIST, when set, is the fast solver's count list for the
+# generator's file on this platform.
+set -u
+windows=$([[ ${QUIBBET_PLATFORM:-} == windows ]] && echo 1)
+declare -A path=([quibbet]="${QUIBBET_FAST:?}" [quibbet_brute]="${QUIBBET_BRUTE:?}" [quibbet_gen]="${QUIBBET_GEN:?}")
+failures=0
+passes=0
+work=$(mktemp -d)
+trap 'cd /; chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
+
+fresh() {  # a new empty case folder, made current
+    cd "$work" || exit 2
+    [[ -d $work/case ]] && chmod -R u+rwx "$work/case"
+    rm -rf "$work/case"
+    mkdir "$work/case"
+    cd "$work/case" || exit 2
+}
+
+# run PROGRAM [WRAPPER...]: runs it here; sets status, out (its standard
+# output) and err. WRAPPER's words, when given, go before it.
+run() {
+    # shellcheck disable=SC2086
+    "${@:2}" ${QUIBBET_RUNNER:-} "${path[$1]}" >"$work/out" 2>"$work/err" </dev/null
+    status=$?
+    out=$(cat "$work/out"; printf x)
+    out=${out%x}
+    err=$(tr -d '\r' <"$work/err")  # a Windows program ends its lines with CR LF
+}
+
+ok() { passes=$((passes + 1)); }
+bad() { failures=$((failures + 1)); printf 'FAIL %s: %s\n' "$1" "$2"; }
+
+# matches TEXT WANT: TEXT is WANT, where a '*' in WANT stands for any text
+# (the system's reason where platforms word it differently, a long list).
+matches() {
+    if [[ $2 == *'*'* ]]; then
+        # shellcheck disable=SC2053
+        [[ $1 == $2 ]]
+    else
+        [[ $1 == "$2" ]]
+    fi
+}
+
+# expect NAME STATUS STDERR STDOUT: checks the last run.
+expect() {
+    local name=$1 want_status=$2 want_err=$3 want_out=$4
+    if [[ $status != "$want_status" ]]; then bad "$name" "status $status, expected $want_status ($err)"; return 1; fi
+    matches "$err" "$want_err" || { bad "$name" "stderr '$err', expected '$want_err'"; return 1; }
+    matches "$out" "$want_out" || { bad "$name" "stdout '${out:0:200}', expected '$want_out'"; return 1; }
+    ok
+}
+
+# file_is NAME FILE TEXT: the file holds exactly TEXT.
+file_is() {
+    local got
+    if [[ ! -f $2 ]]; then bad "$1" "$2 is missing"; return; fi
+    got=$(cat "$2"; printf x)
+    got=${got%x}
+    if [[ $got == "$3" ]]; then ok; else bad "$1" "$2 holds '$got', expected '$3'"; fi
+}
+
+# Everything in the case folder: names, kinds, modes, owners, sizes, link
+# targets and the bytes of every regular file.
+snapshot() {
+    find . -printf '%p %y %m %U:%G %s %l\n' | sort
+    find . -type f -exec md5sum {} + | sort
+}
+
+# Wrappers: each runs the rest of its words as a command.
+# A file-size limit in bytes. The programs ignore SIGXFSZ themselves; under
+# wine the signal reaches wine, so there the shell ignores it for it.
+fsize() {
+    if [[ -n $windows ]]; then (trap '' XFSZ && exec prlimit --fsize="$1" -- "${@:2}")
+    else prlimit --fsize="$1" -- "${@:2}"; fi
+}
+stack() { (ulimit -s "$1" && exec "${@:2}"); }  # a stack limit in KiB
+memory() { (ulimit -v "$1" && exec "${@:2}"); }  # an address-space limit in KiB
+mask() { (umask "$1" && exec "${@:2}"); }
+to_full() { "$@" >/dev/full; }
+# A reader that takes three bytes and goes; SIGPIPE as the caller gives it.
+closed_pipe() { env --default-signal=PIPE "$@" | head -c 3 >/dev/null; return "${PIPESTATUS[0]}"; }
+closed_pipe_ignored() { env --ignore-signal=PIPE "$@" | head -c 3 >/dev/null; return "${PIPESTATUS[0]}"; }
+# Another user than root, where the tests run as root (who ignores
+# permissions); as is otherwise.
+as_other() {
+    if [[ $(id -u) == 0 ]]; then setpriv --reuid=65534 --regid=65534 --clear-groups -- "$@"; else "$@"; fi
+}
+# Ctrl-C half a second in (a background job would otherwise ignore SIGINT).
+interrupted() { env --default-signal=INT "$@" & local pid=$!; sleep 0.5; kill -INT $pid; wait $pid; }
+# System calls failed on purpose: inject RULE... -- COMMAND. Each RULE is
+# strace's SYSCALL:error=E:when=K, or @PATH: only the calls on PATH count.
+inject() {
+    local rules=()
+    while [[ $1 != -- ]]; do
+        if [[ $1 == @* ]]; then rules+=(-P "${1#@}"); else rules+=(-e "inject=$1"); fi
+        shift
+    done
+    local status
+    # strace's word on the path it resolved is not the program's.
+    strace -f -qq -o /dev/null "${rules[@]}" "${@:2}" 2>"$work/inject-err"
+    status=$?
+    grep -v '^strace: Requested path' "$work/inject-err" >&2
+    return $status
+}
+# sig_while_writing SIGNAL [env OPTION] COMMAND: SIGNAL sent to the program
+# while it syncs its output (each fsync held back two seconds), so that its
+# temporary file exists then.
+sig_while_writing() {
+    local sig=$1 pid child
+    shift
+    strace -f -qq -o /dev/null -e inject=fsync:delay_enter=2000000 env --default-signal=INT,QUIT "$@" &
+    pid=$!
+    for _ in $(seq 50); do
+        child=$(pgrep -P "$pid" | head -n 1)
+        [[ -n $child ]] && compgen -G '.*.??????' >/dev/null && break
+        sleep 0.1
+    done
+    kill -"$sig" "$child"
+    wait "$pid" 2>/dev/null  # not the shell's own word on how it ended
+}
+# The same, with SIGINT ignored as a background job has it.
+int_ignored_while_writing() {
+    local pid child
+    strace -f -qq -o /dev/null -e inject=fsync:delay_enter=1000000 env --ignore-signal=INT "$@" &
+    pid=$!
+    for _ in $(seq 50); do
+        child=$(pgrep -P "$pid" | head -n 1)
+        [[ -n $child ]] && compgen -G '.*.??????' >/dev/null && break
+        sleep 0.1
+    done
+    kill -INT "$child"
+    wait "$pid"
+}
+
+# A test group's last line: its counts; the status says whether all passed.
+finish() {
+    cd / || exit 2
+    printf '%s: %d passed, %d failed\n' "$1" "$passes" "$failures"
+    [[ $failures == 0 ]]
+}
