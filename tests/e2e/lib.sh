@@ -12,6 +12,7 @@
 set -u
 windows=$([[ ${QUIBBET_PLATFORM:-} == windows ]] && echo 1)
 declare -A path=([quibbet]="${QUIBBET_FAST:?}" [quibbet_brute]="${QUIBBET_BRUTE:?}" [quibbet_gen]="${QUIBBET_GEN:?}")
+for p in "${!path[@]}"; do [[ ${path[$p]} == /* ]] || path[$p]=$PWD/${path[$p]}; done  # the cases run elsewhere
 failures=0
 passes=0
 work=$(mktemp -d)

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# End-to-end tests, group "memory": each program under an address-space
+# limit (ulimit -v) in small steps over a range around what it needs. Every
+# run must end with status 0 and the right output, or status 1 and one
+# message with the earlier file kept; never an abort. Below the need of the
+# dynamic loader itself, the loader's own message and status 127 (before
+# the program runs) are accepted too, with the earlier file kept.
+# Linux only.
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+
+setup_quibbet() { { echo 2000 3 5; seq -1000 4999; } >7.in; printf earlier >7.out; }
+setup_quibbet_brute() { { echo 2000 3 5; seq -1000 4999; } >1.in; }
+setup_quibbet_gen() { printf earlier >3.in; }
+declare -A written=([quibbet]=7.out [quibbet_brute]="" [quibbet_gen]=3.in)
+
+# succeeds PROGRAM KIB: the program ends with status 0 under that limit.
+succeeds() { fresh; "setup_$1"; run "$1" memory "$2"; [[ $status == 0 ]]; }
+
+for program in quibbet quibbet_brute quibbet_gen; do
+    fresh
+    "setup_$program"
+    run "$program"
+    if [[ -n ${written[$program]} ]]; then want=$(cat "${written[$program]}"); else want=$out; fi
+    # The least limit that lets it run, to 16 KiB.
+    low=1024 high=262144
+    succeeds "$program" $high || { bad "$program" "fails even with $high KiB"; continue; }
+    while ((high - low > 16)); do
+        mid=$(((low + high) / 2))
+        if succeeds "$program" $mid; then high=$mid; else low=$mid; fi
+    done
+    echo "$program runs with $high KiB of address space"
+    runs=0
+    for ((kib = high - 1536; kib <= high + 512; kib += 8)); do
+        fresh
+        "setup_$program"
+        before=$(snapshot)
+        run "$program" memory $kib
+        runs=$((runs + 1))
+        label="$program under $kib KiB"
+        if [[ $status == 0 ]]; then
+            if [[ -n ${written[$program]} ]]; then got=$(cat "${written[$program]}"); else got=$out; fi
+            [[ $got == "$want" ]] && ok || bad "$label" "status 0, but the output differs"
+        elif [[ $status == 1 && $err == "$program: "* && $(wc -l <<<"$err") == 1 ]] ||
+            [[ $status == 127 && $err == *"error while loading shared libraries"* ]] ||
+            [[ $status == 127 && $err == *"cannot allocate TLS"* ]]; then
+            [[ $(snapshot) == "$before" ]] && ok || bad "$label" "status $status, and the folder changed"
+        else
+            bad "$label" "status $status ($err)"
+        fi
+    done
+    echo "$program: $runs limits tried"
+done
+
+finish memory
