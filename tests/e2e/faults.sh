@@ -107,7 +107,7 @@ widest_tail() { [[ $(tail -c 4 7.out) == '0 1 ' ]]; }
 synced_in_order() {
     only_7out && [[ $(grep -oE '^[0-9]+ +(fsync|rename)\(' "$work/trace" | awk '{print $2}' | tr -d '(\n') == fsyncrenamefsync ]]
 }
-traced() { strace -f -qq -o "$work/trace" -e trace=fsync,rename "$@"; }
+traced() { strace -f -qq -o "$work/trace" -e trace=fsync,rename "${traced_env[@]}" "$@"; }
 
 # fault NAME PROGRAM SETUP WRAPPER STATUS STDERR STDOUT CHECK
 # SETUP and CHECK name the functions above ('-': none); WRAPPER is the

@@ -97,6 +97,12 @@ as_other() {
 }
 # Ctrl-C half a second in (a background job would otherwise ignore SIGINT).
 interrupted() { env --default-signal=INT "$@" & local pid=$!; sleep 0.5; kill -INT $pid; wait $pid; }
+# What goes between strace and the program: LeakSanitizer, where the build
+# has it, cannot work under a tracer. (CMake sets QUIBBET_SANITIZED for
+# sanitized builds; elsewhere nothing goes between, so that the calls
+# traced are the program's alone.)
+traced_env=()
+[[ -n ${QUIBBET_SANITIZED:-} ]] && traced_env=(env "ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0")
 # System calls failed on purpose: inject RULE... -- COMMAND. Each RULE is
 # strace's SYSCALL:error=E:when=K, or @PATH: only the calls on PATH count.
 inject() {
@@ -107,7 +113,7 @@ inject() {
     done
     local status
     # strace's word on the path it resolved is not the program's.
-    strace -f -qq -o /dev/null "${rules[@]}" "${@:2}" 2>"$work/inject-err"
+    strace -f -qq -o /dev/null "${rules[@]}" "${traced_env[@]}" "${@:2}" 2>"$work/inject-err"
     status=$?
     grep -v '^strace: Requested path' "$work/inject-err" >&2
     return $status
@@ -118,7 +124,7 @@ inject() {
 sig_while_writing() {
     local sig=$1 pid child
     shift
-    strace -f -qq -o /dev/null -e inject=fsync:delay_enter=2000000 env --default-signal=INT,QUIT "$@" &
+    strace -f -qq -o /dev/null -e inject=fsync:delay_enter=2000000 env --default-signal=INT,QUIT "${traced_env[@]:1}" "$@" &
     pid=$!
     for _ in $(seq 50); do
         child=$(pgrep -P "$pid" | head -n 1)
@@ -131,7 +137,7 @@ sig_while_writing() {
 # The same, with SIGINT ignored as a background job has it.
 int_ignored_while_writing() {
     local pid child
-    strace -f -qq -o /dev/null -e inject=fsync:delay_enter=1000000 env --ignore-signal=INT "$@" &
+    strace -f -qq -o /dev/null -e inject=fsync:delay_enter=1000000 env --ignore-signal=INT "${traced_env[@]:1}" "$@" &
     pid=$!
     for _ in $(seq 50); do
         child=$(pgrep -P "$pid" | head -n 1)

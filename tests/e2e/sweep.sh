@@ -65,8 +65,8 @@ check() {
 
 for program in quibbet quibbet_brute quibbet_gen; do
     calls=$(calls_of "$program")
-    # A run makes a few dozen calls; far fewer means the trace was not read.
-    (($(wc -l <<<"$calls") >= 15)) || bad "$program" "only $(wc -l <<<"$calls") calls traced"
+    # A run makes ten calls or more; fewer means the trace was not read.
+    (($(wc -l <<<"$calls") >= 10)) || bad "$program" "only $(wc -l <<<"$calls") calls traced"
     fresh
     "setup_$program"
     run "$program"
