@@ -65,7 +65,7 @@ link_stdout() {
     ino=$(stat -c %i "$work/out")
 }
 long_name=$(printf 'n%.0s' $(seq 250))
-link_long_name() { small; mv 7.out "$long_name"; ln -s "$long_name" 7.out; }
+link_long_name() { small; mv 7.out "$long_name"; ln -s "$long_name" 7.out; ino=$(stat -c %i "$long_name"); }
 # A folder below the case folder whose absolute name is longer than
 # PATH_MAX (4096); the case runs there.
 deep() {
@@ -98,7 +98,8 @@ via_null() { [[ -L 7.out && $(ls -A) == $'7.in\n7.out' ]]; }
 via_fifo() { [[ -p 7.out && $(cat list) == '1 ' ]]; }
 # Standard output is a file here: written into, not replaced (same inode).
 via_stdout() { [[ -L 7.out && $(stat -c %i "$work/out") == "$ino" ]]; }
-via_long_name() { [[ -L 7.out && $(cat "$long_name") == '1 ' && $(ls -A | wc -l) == 3 ]]; }
+# Replaced (a new inode), not written in place.
+via_long_name() { [[ -L 7.out && $(cat "$long_name") == '1 ' && $(ls -A | wc -l) == 3 && $(stat -c %i "$long_name") != "$ino" ]]; }
 via_deep() { [[ -L 7.out && $(cat list) == '1 ' && $(ls -A) == $'7.in\n7.out\nlist' ]]; }
 via_mount() { [[ $(cat 7.out) == '1 ' && $(cat shown) == '1 ' && $(ls -A) == $'7.in\n7.out\nshown' ]]; }
 via_shut() { [[ $(cat open/list) == '1 ' && $(ls -A open) == list && $(stat -c %u open/list) == 65534 ]]; }
