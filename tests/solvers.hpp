@@ -51,7 +51,8 @@ inline std::FILE* reader_of(const std::string& text) {
 
 inline outcome run_fast(const std::string& text) {
     std::FILE* in = reader_of(text);
-    outcome o{fast::count(in).c_str(), {}};
+    const message what = fast::count(in);
+    outcome o{what.c_str(), {}};
     std::fclose(in);
     if (o.error.empty()) o.list = drain(fast::write_counts);
     return o;
@@ -61,7 +62,8 @@ inline outcome run_brute(const std::string& text) {
     static const auto tb = std::make_unique<brute::tables>();
     static int n = 0;
     std::istringstream in(text);
-    outcome o{brute::count(in, *tb, n).c_str(), {}};
+    const message what = brute::count(in, *tb, n);
+    outcome o{what.c_str(), {}};
     if (o.error.empty()) o.list = drain([](std::FILE* out) { brute::write_counts(*tb, n, out); });
     return o;
 }
