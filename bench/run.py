@@ -28,7 +28,7 @@ import sys
 
 # name, path in the build, how it reads and writes, on every file or the first only
 PROGRAMS = [
-    ("quibbet", "fast/quibbet", "getc_unlocked, larger stream buffer", True),
+    ("quibbet", "bin/quibbet", "getc_unlocked, larger stream buffer", True),
     ("usual", "bench/compare_usual", "the usual fread solution (own parser, deque, difference array)", True),
     ("fread", "bench/compare_fread", "shared pass; fread into 64 KiB + hand parser", True),
     ("getchar", "bench/compare_getchar", "shared pass; plain locked getchar/putchar", False),

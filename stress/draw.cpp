@@ -1,0 +1,75 @@
+#include "stress/draw.hpp"
+
+#include <climits>
+
+namespace quibbet::stress {
+
+std::uint64_t case_seed(std::uint64_t seed, std::uint64_t k) {
+    rng a(seed);
+    rng b(a.next() ^ k);
+    b.next();
+    return b.next();
+}
+
+namespace {
+
+int pick_n(rng& g, int max_n) {
+    switch (g.in(0, 5)) {
+        case 0: return static_cast<int>(g.in(0, max_n < 3 ? max_n : 3));
+        case 1: return max_n;
+        default: return static_cast<int>(g.in(0, max_n));
+    }
+}
+
+int pick_t(rng& g, int n) {
+    switch (g.in(0, 7)) {
+        case 0: return 0;
+        case 1: return 1;
+        case 2: return n > 0 ? n - 1 : 0;
+        case 3: return n;
+        case 4: return n + 1;
+        case 5: return INT_MAX - n;
+        default: return static_cast<int>(g.in(0, static_cast<long long>(n) + 2));
+    }
+}
+
+void fill_turn(rng& g, score_file& f, int turn) {
+    const int n = f.n;
+    const int shape = static_cast<int>(g.in(0, 11));
+    const long long small[] = {1, 3, 9};
+    const long long extremes[] = {INT_MIN, INT_MAX, -1, 0, 1};
+    const long long one = g.in(-9, 9);
+    long long v = g.in(-20, 20);
+    for (int i = 0; i < n; ++i) {
+        long long x = 0;
+        switch (shape) {
+            case 0:
+            case 1:
+            case 2: x = g.in(-small[shape], small[shape]); break;
+            case 3: x = g.in(INT_MIN, INT_MAX); break;
+            case 4: x = extremes[g.in(0, 4)]; break;
+            case 5: x = one; break;
+            case 6: x = -g.in(1, 9); break;
+            case 7: x = 0; break;
+            case 8: x = g.in(1, 9); break;
+            case 9: x = v += g.in(0, 3); break;  // rising
+            case 10: x = v -= g.in(0, 3); break;  // falling
+            default: x = g.in(-3, 3) * (g.in(0, 1) ? 1 : 1000000); break;
+        }
+        f.at(turn, i) = static_cast<int>(x);
+    }
+}
+
+}  // namespace
+
+score_file draw(std::uint64_t seed, std::uint64_t k, int max_n) {
+    rng g(case_seed(seed, k));
+    score_file f;
+    f.n = pick_n(g, max_n);
+    f.t = pick_t(g, f.n);
+    f.scores.assign(static_cast<std::size_t>(turns) * static_cast<std::size_t>(f.n), 0);
+    for (int turn = 0; turn < turns; ++turn) fill_turn(g, f, turn);
+    return f;
+}
+
+}  // namespace quibbet::stress

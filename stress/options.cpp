@@ -1,0 +1,125 @@
+#include "stress/options.hpp"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace quibbet::stress {
+
+const char* const usage =
+    "Usage: quibbet_stress [OPTION]...\n"
+    "Check a fast solver against the brute-force one on many drawn score files\n"
+    "(three turns each) and hand back the smallest file where they differ.\n"
+    "\n"
+    "  --fast PROGRAM   the solver under test, run with no arguments in an empty\n"
+    "                   folder holding 7.in; it writes 7.out (default: the quibbet\n"
+    "                   beside this program)\n"
+    "  --brute PROGRAM  the reference, run the same way with 1.in; it prints its\n"
+    "                   list (default: the quibbet_brute beside this program)\n"
+    "  --cases N        stop after N files (default 1000)\n"
+    "  --seconds S      stop after S seconds (default: no limit)\n"
+    "  --seed S         draw from this seed (default: from the clock, and printed)\n"
+    "  --max-n N        the largest number of positions drawn (default 10)\n"
+    "  --jobs N         runs side by side (default: the number of processors)\n"
+    "  --timeout S      end a run after S seconds (default 2)\n"
+    "  --save DIR       where a finding is written (default stress-finding)\n"
+    "  --file FILE      compare on FILE's first three turns instead\n"
+    "  --no-shrink      report the first finding as drawn\n"
+    "  --help           show this help and exit\n"
+    "  --version        show the version and exit\n"
+    "\n"
+    "Exit status: 0 no finding, 1 a finding (report on standard output, files in\n"
+    "the save folder), 2 a bad option or a fault of the brute-force solver.\n"
+    "Manual page: man quibbet_stress\n";
+
+namespace {
+
+bool whole(const char* s, long long lo, long long hi, long long& v) {
+    if (*s == '\0' || *s == ' ' || *s == '+') return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long x = std::strtoll(s, &end, 10);
+    if (*end != '\0' || errno != 0 || x < lo || x > hi) return false;
+    v = x;
+    return true;
+}
+
+bool seconds(const char* s, double& v) {
+    if (*s == '\0' || *s == ' ') return false;
+    char* end = nullptr;
+    errno = 0;
+    const double x = std::strtod(s, &end);
+    if (*end != '\0' || errno != 0 || !std::isfinite(x) || x <= 0 || x > 1e6) return false;
+    v = x;
+    return true;
+}
+
+bool unsigned64(const char* s, std::uint64_t& v) {
+    if (*s < '0' || *s > '9') return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long x = std::strtoull(s, &end, 10);
+    if (*end != '\0' || errno != 0) return false;
+    v = x;
+    return true;
+}
+
+}  // namespace
+
+std::string parse(int argc, char** argv, options& o) {
+    for (int k = 1; k < argc; ++k) {
+        std::string arg = argv[k];
+        if (arg == "--help") { o.help = true; continue; }
+        if (arg == "--version") { o.version = true; continue; }
+        if (arg == "--no-shrink") { o.shrink = false; continue; }
+        std::string name = arg, value;
+        bool has_value = false;
+        if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            has_value = true;
+        }
+        static const char* const valued[] = {"--fast", "--brute", "--cases", "--seconds", "--seed", "--max-n",
+                                             "--jobs", "--timeout", "--save", "--file"};
+        bool known = false;
+        for (const char* v : valued) known = known || name == v;
+        if (!known) {
+            if (arg.rfind("-", 0) == 0 && arg.size() > 1) return "unknown option '" + arg + "'";
+            return "unexpected argument '" + arg + "': the options take no file names but after --file";
+        }
+        if (!has_value) {
+            if (k + 1 == argc) return "option '" + name + "' needs a value";
+            value = argv[++k];
+        }
+        const char* v = value.c_str();
+        long long x = 0;
+        const std::string bad = "option '" + name + "': '" + value + "' is not ";
+        if (name == "--fast") o.fast = value;
+        else if (name == "--brute") o.brute = value;
+        else if (name == "--save") o.save = value;
+        else if (name == "--file") o.file = value;
+        else if (name == "--cases") {
+            if (!whole(v, 1, 1000000000000LL, x)) return bad + "a number of cases from 1";
+            o.cases = x;
+        } else if (name == "--max-n") {
+            if (!whole(v, 0, 99999, x)) return bad + "a number of positions from 0 to 99999";
+            o.max_n = static_cast<int>(x);
+        } else if (name == "--jobs") {
+            if (!whole(v, 1, 1024, x)) return bad + "a number of jobs from 1 to 1024";
+            o.jobs = static_cast<int>(x);
+        } else if (name == "--seconds") {
+            if (!seconds(v, o.seconds)) return bad + "a positive number of seconds";
+        } else if (name == "--timeout") {
+            if (!seconds(v, o.timeout)) return bad + "a positive number of seconds";
+        } else if (name == "--seed") {
+            if (!unsigned64(v, o.seed)) return bad + "a seed from 0 to 18446744073709551615";
+            o.seeded = true;
+        }
+        if ((name == "--fast" || name == "--brute" || name == "--save" || name == "--file") && value.empty())
+            return "option '" + name + "' needs a value";
+    }
+    return {};
+}
+
+}  // namespace quibbet::stress

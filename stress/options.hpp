@@ -1,0 +1,30 @@
+// quibbet_stress's command line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace quibbet::stress {
+
+struct options {
+    std::string fast, brute;     // as given; empty: the programs beside this one
+    long long cases = 1000;
+    double seconds = 0;          // 0: no limit
+    bool seeded = false;
+    std::uint64_t seed = 0;
+    int max_n = 10;
+    int jobs = 0;                // 0: the number of processors
+    double timeout = 2;
+    std::string save = "stress-finding";
+    std::string file;            // compare on this file instead of drawn ones
+    bool shrink = true;
+    bool help = false, version = false;
+};
+
+// Reads argv into o. Returns an empty string, or the one line that says
+// what is wrong.
+std::string parse(int argc, char** argv, options& o);
+
+extern const char* const usage;
+
+}  // namespace quibbet::stress

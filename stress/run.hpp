@@ -1,0 +1,36 @@
+// Running a solver as a process, and the files and folders around it. One
+// file a system: run_posix.cpp, run_windows.cpp.
+#pragma once
+
+#include <string>
+
+namespace quibbet::stress {
+
+struct run_result {
+    enum class end { exited, signalled, timed_out, not_started } how = end::exited;
+    int code = 0;       // the exit status, or the signal that ended it
+    std::string error;  // not_started: why
+};
+
+// Runs `program` (an absolute path) with no arguments in `folder`, standard
+// input from the null device, standard output into `out_file` and standard
+// error into `err_file`. After `timeout` seconds it is ended, with every
+// process it started; so is anything it left running when it ends.
+run_result run_in(const std::string& program, const std::string& folder, const std::string& out_file,
+                  const std::string& err_file, double timeout);
+
+// The absolute path of the program `name` names: a path (made absolute),
+// or a name looked up in PATH. Empty, with `why` set, when there is none
+// that can be run.
+std::string find_program(const std::string& name, std::string& why);
+
+// The folder of the running program, with its separator at the end.
+std::string own_folder();
+
+// The file name suffix of programs here ("" or ".exe").
+extern const char* const program_suffix;
+
+// The name of a signal ("SIGSEGV"), or its number.
+std::string signal_name(int sig);
+
+}  // namespace quibbet::stress

@@ -1,0 +1,58 @@
+// A solver with one deliberate fault, for the stress tester's tests: it
+// reads 7.in and writes 7.out like quibbet, by trying every span, and is
+// built once a fault (WRONG_FAULT names it):
+//   tie_break    on equal totals and lengths, the later span wins
+//   window_long  spans of t + 1 positions are admissible too
+//   overflow     prefix totals kept in 32 bits
+//   crash        aborts when n > 5
+//   hang         never ends when t = 0 and n > 0
+//   status       exits with status 3 when n >= 4
+//   line_end     a line end after the list
+//   no_output    writes no 7.out when n = 7
+//   none         no fault
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#define FAULT(name) (WRONG_FAULT == fault_##name)
+enum { fault_none, fault_tie_break, fault_window_long, fault_overflow, fault_crash, fault_hang, fault_status,
+       fault_line_end, fault_no_output };
+
+int main() {
+    std::FILE* in = std::fopen("7.in", "r");
+    if (!in) return 1;
+    long long n = 0, m = 0, t = 0;
+    if (std::fscanf(in, "%lld %lld %lld", &n, &m, &t) != 3) return 1;
+    if (FAULT(crash) && n > 5) std::abort();
+    if (FAULT(hang) && t == 0 && n > 0)
+        for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::vector<long long> cnt(n + 2, 0), ex(n + 1, 0);
+    for (long long turn = 0; turn < m; ++turn) {
+        for (long long i = 1; i <= n; ++i) {
+            long long x = 0;
+            if (std::fscanf(in, "%lld", &x) != 1) return 1;
+            ex[i] = ex[i - 1] + x;
+            if (FAULT(overflow)) ex[i] = static_cast<int>(static_cast<unsigned>(ex[i - 1]) + static_cast<unsigned>(x));
+        }
+        const long long most = FAULT(window_long) ? t + 1 : t;
+        long long l = 0, r = 0;
+        for (long long lo = 0; lo <= n; ++lo)
+            for (long long hi = lo; hi <= n && hi - lo <= most; ++hi) {
+                const long long cur = ex[hi] - ex[lo], best = ex[r] - ex[l];
+                const bool longer = FAULT(tie_break) ? hi - lo >= r - l : hi - lo > r - l;
+                if (cur > best || (cur == best && longer)) {
+                    l = lo;
+                    r = hi;
+                }
+            }
+        for (long long j = l + 1; j <= r; ++j) ++cnt[j];
+    }
+    if (FAULT(no_output) && n == 7) return 0;
+    std::FILE* out = std::fopen("7.out", "w");
+    if (!out) return 1;
+    for (long long i = 1; i <= n; ++i) std::fprintf(out, "%lld ", cnt[i]);
+    if (FAULT(line_end)) std::fputc('\n', out);
+    if (std::fclose(out) != 0) return 1;
+    return FAULT(status) && n >= 4 ? 3 : 0;
+}
