@@ -81,10 +81,14 @@ struct shrinker {
             f = std::move(c);
             return true;
         }
-        // Magnitudes in unsigned 64 bits: -2^31 has one.
+        // Magnitudes in 64 bits: -2^31 has one. One less first: where that
+        // no longer shows it, the score is as small as it gets.
         const bool neg = v < 0;
         const long long mag = neg ? -static_cast<long long>(v) : v;
-        long long lo = 1, hi = mag;  // hi shows it; is there a smaller one?
+        if (mag == 1) return false;
+        c.at(k, i) = static_cast<int>(neg ? -(mag - 1) : mag - 1);
+        if (!keeps(c)) return false;
+        long long lo = 1, hi = mag - 1;  // hi shows it; is there a smaller one?
         while (lo < hi) {
             const long long mid = lo + (hi - lo) / 2;
             c.at(k, i) = static_cast<int>(neg ? -mid : mid);
@@ -93,7 +97,6 @@ struct shrinker {
             else
                 lo = mid + 1;
         }
-        if (hi == mag) return false;
         f.at(k, i) = static_cast<int>(neg ? -hi : hi);
         return true;
     }

@@ -26,11 +26,17 @@ fresh() {  # a new empty case folder, made current
     cd "$work/case" || exit 2
 }
 
-# run PROGRAM [WRAPPER...]: runs it here; sets status, out (its standard
-# output) and err. WRAPPER's words, when given, go before it.
-run() {
+# run PROGRAM [WRAPPER...]: runs it here with no arguments; sets status,
+# out (its standard output) and err. WRAPPER's words, when given, go before
+# it. run_args PROGRAM [ARG...]: the same with arguments and no wrapper.
+run() { local program=$1; shift; invoke "$@" -- "${path[$program]}"; }
+run_args() { local program=$1; shift; invoke -- "${path[$program]}" "$@"; }
+invoke() {  # WRAPPER... -- COMMAND...
+    local wrap=()
+    while [[ $1 != -- ]]; do wrap+=("$1"); shift; done
+    shift
     # shellcheck disable=SC2086
-    "${@:2}" ${QUIBBET_RUNNER:-} "${path[$1]}" >"$work/out" 2>"$work/err" </dev/null
+    "${wrap[@]}" ${QUIBBET_RUNNER:-} "$@" >"$work/out" 2>"$work/err" </dev/null
     status=$?
     out=$(cat "$work/out"; printf x)
     out=${out%x}

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# End-to-end tests, group "stress": quibbet_stress against solvers with one
+# deliberate fault each (tests/stress/wrong.cpp, built by CMake into
+# QUIBBET_WRONG_DIR), against quibbet itself, on a given file, and with bad
+# options. Run through CTest, which passes the programs' paths (see
+# lib.sh); QUIBBET_STRESS is quibbet_stress, QUIBBET_VERSION the project's
+# version.
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+path[quibbet_stress]=${QUIBBET_STRESS:?}
+wrong=${QUIBBET_WRONG_DIR:?}
+exe=$([[ -n $windows ]] && echo .exe)
+
+# found FAULT KIND SHRUNK [OPTION...]: the stress tester, with its default
+# cases, finds the fault, says what kind of finding it is, shrinks it to
+# SHRUNK (printf's format), and the saved files reproduce it by hand.
+found() {
+    local fault=$1 kind=$2 shrunk=$3 solver="$wrong/wrong_$1$exe"
+    fresh
+    run_args quibbet_stress --fast "$solver" --seed 7 "${@:4}"
+    local name="stress: $fault"
+    [[ $status == 1 ]] || { bad "$name" "status $status ($err)"; return; }
+    local line
+    line=$(sed -n 2p <<<"$out")
+    # shellcheck disable=SC2053
+    [[ $line == "seed 7, case "*": $kind" ]] || { bad "$name" "reported as '$line'"; return; }
+    [[ $(cat stress-finding/7.in) == "$(printf "$shrunk")" ]] ||
+        { bad "$name" "shrunk to '$(cat stress-finding/7.in)', expected '$(printf "$shrunk")'"; return; }
+    [[ $(cat stress-finding/report.txt) == "$(sed 1d <<<"$out")" ]] || { bad "$name" "report.txt is not the report"; return; }
+    # By hand: the saved file in fresh folders, each program as it is.
+    mkdir by-hand-fast by-hand-brute
+    cp stress-finding/7.in by-hand-fast/7.in
+    cp stress-finding/7.in by-hand-brute/1.in
+    local fast_status brute_out
+    (cd by-hand-fast && timeout 10 ${QUIBBET_RUNNER:-} "$solver" >/dev/null 2>&1)
+    fast_status=$?
+    brute_out=$(cd by-hand-brute && ${QUIBBET_RUNNER:-} "${path[quibbet_brute]}"; printf x)
+    brute_out=${brute_out%x}
+    [[ $brute_out == "$(cat stress-finding/expected.out)" ]] || { bad "$name" "expected.out is not the brute-force list"; return; }
+    case $kind in
+        *differ) [[ $fast_status == 0 && $(cat by-hand-fast/7.out; printf x) == "$(cat stress-finding/actual.out; printf x)" &&
+                    $(cat stress-finding/actual.out; printf x) != "$brute_out"x ]] ||
+                     { bad "$name" "by hand the lists do not differ as saved"; return; } ;;
+        *"status "*) [[ $fast_status == "${kind##* }" ]] || { bad "$name" "by hand status $fast_status"; return; } ;;
+        *SIGABRT) [[ $fast_status == 134 ]] || { bad "$name" "by hand status $fast_status"; return; } ;;
+        *timeout) [[ $fast_status == 124 ]] || { bad "$name" "by hand status $fast_status"; return; } ;;
+        *"no 7.out") [[ $fast_status == 0 && ! -e by-hand-fast/7.out ]] || { bad "$name" "by hand a 7.out"; return; } ;;
+    esac
+    ok
+}
+
+zeros() {  # N: printf's format of three turns of N zeros
+    local row="" k
+    for ((k = 0; k < $1; k++)); do row+="0 "; done
+    printf '%s\\n%s\\n%s\\n' "$row" "$row" "$row"
+}
+
+found tie_break "the count lists differ" "2 3 1\n$(zeros 2)"
+if [[ -z $windows ]]; then
+    found window_long "the count lists differ" "1 3 0\n$(zeros 1)"
+    found overflow "the count lists differ" '2 3 1\n0 0 \n0 0 \n-2147483648 -1 \n'
+    found crash "the fast solver is ended by SIGABRT" "6 3 0\n$(zeros 6)"
+    found hang "the fast solver runs past the 0.5 s timeout" "1 3 0\n$(zeros 1)" --timeout 0.5
+    found status "the fast solver exits with status 3" "4 3 0\n$(zeros 4)"
+    found line_end "the count lists differ" '0 3 0\n\n\n\n'
+    found no_output "the fast solver exits 0 but writes no 7.out" "7 3 0\n$(zeros 7)"
+fi
+
+# Against quibbet itself: nothing in a few thousand cases.
+fresh
+cases=$([[ -n $windows ]] && echo 100 || echo 3000)
+run_args quibbet_stress --seed 11 --cases "$cases" --fast "${path[quibbet]}" --brute "${path[quibbet_brute]}"
+expect "stress: quibbet has no finding" 0 "" "quibbet_stress: no finding in $cases cases (seed 11, * s)"$'\n'
+[[ ! -e stress-finding ]] && ok || bad "stress: no finding, nothing saved" "stress-finding exists"
+
+# The same seed, the same finding, whatever the jobs.
+fresh
+run_args quibbet_stress --fast "$wrong/wrong_overflow$exe" --seed 5 --jobs 1 --save one
+first=$out
+run_args quibbet_stress --fast "$wrong/wrong_overflow$exe" --seed 5 --jobs 8 --save one
+[[ $status == 1 && $out == "$first" ]] && ok || bad "stress: jobs change nothing" "$(diff <(echo "$first") <(echo "$out"))"
+
+# --no-shrink: the file as drawn.
+fresh
+run_args quibbet_stress --fast "$wrong/wrong_tie_break$exe" --seed 7 --no-shrink
+[[ $status == 1 && $out == *"(as drawn, not shrunk)"* ]] && cmp -s stress-finding/7.in stress-finding/original.in &&
+    ok || bad "stress: --no-shrink" "status $status"
+
+# --file: the first three turns only (the fourth would stop the fast
+# solver: a number outside 32 bits).
+fresh
+printf '2 5 1\n0 0\n0 0\n0 0\n99999999999 0\n1 1\n' >five
+run_args quibbet_stress --file five --fast "${path[quibbet]}" --brute "${path[quibbet_brute]}"
+expect "stress: --file compares three turns" 0 "" $'quibbet_stress: no finding on five (first three turns)\n'
+run_args quibbet_stress --file five --fast "$wrong/wrong_tie_break$exe"
+[[ $status == 1 && $(sed -n 2p <<<"$out") == "five (first three turns): the count lists differ" ]] && ok ||
+    bad "stress: --file finds" "status $status, '$(sed -n 2p <<<"$out")'"
+
+# A fault of the reference is not one of the solver under test (this
+# "reference" looks for 7.in, so it fails on every file).
+if [[ -z $windows ]]; then
+    fresh
+    run_args quibbet_stress --brute "$wrong/wrong_status$exe" --fast "${path[quibbet]}" --seed 7
+    expect "stress: a failing reference" 2 "quibbet_stress: case * of seed 7: a fault of the reference: the brute-force solver fails: status 1" ""
+fi
+
+# --help, --version, and bad options: status 2, one line, nothing run or
+# saved.
+fresh
+run_args quibbet_stress --help
+[[ $status == 0 && $out == "Usage: quibbet_stress [OPTION]..."* && -z $err ]] && ok || bad "stress: --help" "status $status"
+run_args quibbet_stress --version
+expect "stress: --version" 0 "" "quibbet_stress ${QUIBBET_VERSION:-*}"$'\n'
+printf '1 2 1\n1\n1\n' >two
+for bad_args in "--cases 0" "--cases x" "--bogus" "--jobs" "--timeout -1" "--max-n 100000" "--seed -1" "extra" \
+    "--fast /no/such/solver" "--file /no/such/file" "--file two" "--seconds 0" "--save="; do
+    # shellcheck disable=SC2086
+    run_args quibbet_stress $bad_args
+    if [[ $status == 2 && $err == "quibbet_stress: "*" (see quibbet_stress --help)" && $(wc -l <<<"$err") == 1 &&
+        -z $out && ! -e stress-finding ]]; then ok; else bad "stress: bad option '$bad_args'" "status $status, '$err'"; fi
+done
+
+finish stress

@@ -1,0 +1,99 @@
+// The stress tester's drawing and shrinking, without processes: shrinking
+// against predicates whose smallest file is known, and the drawn files
+// against what the format allows.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <set>
+
+#include "stress/draw.hpp"
+#include "stress/shrink.hpp"
+
+namespace quibbet::stress {
+namespace {
+
+score_file file_of(int n, int t, std::vector<int> scores) { return score_file{n, t, std::move(scores)}; }
+
+TEST(Shrink, ReachesTheSmallestFileOfEachPredicate) {
+    const score_file start = file_of(4, 9, {5, -7, 2147483647, 3, 1, 1, 1, 1, -2147483648, 0, -2147483648, 9});
+    struct row {
+        const char* what;
+        bool (*shows)(const score_file&);
+        score_file smallest;
+    } rows[] = {
+        {"any file", [](const score_file&) { return true; }, file_of(0, 0, {})},
+        {"n of 3 or more", [](const score_file& f) { return f.n >= 3; }, file_of(3, 0, std::vector<int>(9, 0))},
+        {"t of 2 or more", [](const score_file& f) { return f.t >= 2; }, file_of(0, 2, {})},
+        // A score of 1000 or more somewhere: one position, the least such score.
+        {"a score of 1000 or more",
+         [](const score_file& f) {
+             for (const int v : f.scores)
+                 if (v >= 1000) return true;
+             return false;
+         },
+         file_of(1, 0, {1000, 0, 0})},
+        // A negative score in the last turn: -1 there, via the all -1 turn.
+        {"a negative score in the last turn",
+         [](const score_file& f) {
+             for (int i = 0; i < f.n; ++i)
+                 if (f.at(2, i) < 0) return true;
+             return false;
+         },
+         file_of(1, 0, {0, 0, -1})},
+        // Below -2^31 + 10: the binary search keeps the sign and stops at
+        // the limit.
+        {"a score at most -2147483638",
+         [](const score_file& f) {
+             for (const int v : f.scores)
+                 if (v <= INT_MIN + 10) return true;
+             return false;
+         },
+         file_of(1, 0, {0, 0, INT_MIN + 10})},
+    };
+    for (const row& r : rows) {
+        long long tries = 0;
+        EXPECT_EQ(shrink(start, r.shows, tries).text(), r.smallest.text()) << r.what;
+        EXPECT_GT(tries, 0) << r.what;
+    }
+}
+
+// About 32 tries for the score itself, a few more for the other steps.
+TEST(Shrink, TakesAboutThirtyTriesForOneLargeScore) {
+    long long tries = 0;
+    const score_file f = shrink(
+        file_of(1, 0, {2147483647, 0, 0}), [](const score_file& c) { return c.n == 1 && c.at(0, 0) >= 123456789; },
+        tries);
+    EXPECT_EQ(f.at(0, 0), 123456789);
+    EXPECT_LT(tries, 48);
+}
+
+TEST(Draw, FilesAreValidRepeatableAndSpread) {
+    std::set<std::string> seen;
+    int tied_t = 0, huge_t = 0, extremes = 0, empty = 0;
+    for (std::uint64_t k = 1; k <= 2000; ++k) {
+        const score_file f = draw(42, k, 10);
+        ASSERT_GE(f.n, 0);
+        ASSERT_LE(f.n, 10);
+        ASSERT_GE(f.t, 0);
+        ASSERT_LE(static_cast<long long>(f.n) + f.t, INT_MAX);
+        ASSERT_EQ(f.scores.size(), static_cast<std::size_t>(3 * f.n));
+        ASSERT_EQ(draw(42, k, 10), f) << "case " << k << " is not repeatable";
+        seen.insert(f.text());
+        tied_t += f.t == f.n;
+        huge_t += f.t == INT_MAX - f.n;
+        empty += f.n == 0;
+        for (const int v : f.scores) extremes += v == INT_MIN || v == INT_MAX;
+    }
+    EXPECT_GT(seen.size(), 1500u);
+    EXPECT_GT(tied_t, 100);
+    EXPECT_GT(huge_t, 100);
+    EXPECT_GT(empty, 20);
+    EXPECT_GT(extremes, 100);
+    // Nearby seeds and cases give unrelated files.
+    EXPECT_NE(draw(42, 1, 10).text(), draw(43, 1, 10).text());
+    EXPECT_NE(case_seed(42, 1), case_seed(42, 2));
+    EXPECT_NE(case_seed(42, 1), case_seed(43, 1));
+}
+
+}  // namespace
+}  // namespace quibbet::stress
