@@ -1,5 +1,5 @@
 # Installs the build BUILD into PREFIX (made anew) and checks that exactly
-# the three programs (in BINDIR) and their manual pages (in MANDIR/man1)
+# the four programs (in BINDIR) and their manual pages (in MANDIR/man1)
 # arrive there.
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
@@ -10,7 +10,7 @@ endif()
 file(GLOB_RECURSE got RELATIVE "${PREFIX}" "${PREFIX}/*")
 list(SORT got)
 set(want "")
-foreach(program quibbet quibbet_brute quibbet_gen)
+foreach(program quibbet quibbet_brute quibbet_gen quibbet_stress)
   list(APPEND want "${BINDIR}/${program}${EXE}" "${MANDIR}/man1/${program}.1")
 endforeach()
 list(SORT want)
