@@ -83,8 +83,12 @@ std::string first_difference(const std::string& want, const std::string& got) {
     const std::vector<std::string> a = words(want), b = words(got);
     for (std::size_t k = 0; k < std::max(a.size(), b.size()); ++k) {
         const std::string x = k < a.size() ? a[k] : "nothing", y = k < b.size() ? b[k] : "nothing";
-        if (x != y)
-            return "first difference at position " + std::to_string(k + 1) + ": expected " + x + ", got " + y;
+        if (x != y) {
+            std::string d = "first difference at position " + std::to_string(k + 1);
+            d += ": expected " + x;
+            d += ", got " + y;
+            return d;
+        }
     }
     std::size_t at = 0;
     while (at < want.size() && at < got.size() && want[at] == got[at]) ++at;
@@ -131,7 +135,10 @@ std::string report(const setup& s, const finding& first, const score_file& f, co
     }
     if (!v.fast_errors.empty()) {
         std::string e = v.fast_errors;
-        if (e.size() > 400) e = e.substr(0, 400) + "...";
+        if (e.size() > 400) {
+            e.resize(400);
+            e += "...";
+        }
         r += "its standard error: " + shown(e) + "\n";
     }
     std::string both = "quibbet_stress --fast " + quoted(s.fast) + " --brute " + quoted(s.brute);
@@ -277,6 +284,7 @@ int main(int argc, char** argv) {
         }
     };
     std::vector<std::thread> workers;
+    workers.reserve(static_cast<std::size_t>(jobs));
     for (int j = 0; j < jobs; ++j) workers.emplace_back(work_on, j);
     const bool terminal = isatty(2) != 0;
     for (;;) {
@@ -287,7 +295,7 @@ int main(int argc, char** argv) {
         if (terminal) {
             std::string line = "\r" + std::string(program) + ": seed " + std::to_string(s.o.seed) + ", " +
                                std::to_string(done.load()) + " of " + std::to_string(s.o.cases) + " cases, " +
-                               std::to_string(static_cast<long long>(elapsed > 0 ? done.load() / elapsed : 0)) + "/s";
+                               std::to_string(static_cast<long long>(elapsed > 0 ? static_cast<double>(done.load()) / elapsed : 0)) + "/s";
             if (s.o.seconds > 0)
                 line += ", " + std::to_string(static_cast<long long>(std::max(0.0, s.o.seconds - elapsed))) + " s left";
             std::fprintf(stderr, "%s\033[K", line.c_str());

@@ -85,7 +85,7 @@ std::string parse(int argc, char** argv, options& o) {
         bool known = false;
         for (const char* v : valued) known = known || name == v;
         if (!known) {
-            if (arg.rfind("-", 0) == 0 && arg.size() > 1) return "unknown option '" + arg + "'";
+            if (arg.rfind('-', 0) == 0 && arg.size() > 1) return "unknown option '" + arg + "'";
             return "unexpected argument '" + arg + "': the options take no file names but after --file";
         }
         if (!has_value) {
@@ -94,7 +94,9 @@ std::string parse(int argc, char** argv, options& o) {
         }
         const char* v = value.c_str();
         long long x = 0;
-        const std::string bad = "option '" + name + "': '" + value + "' is not ";
+        std::string bad = "option '" + name;
+        bad += "': '" + value;
+        bad += "' is not ";
         if (name == "--fast") o.fast = value;
         else if (name == "--brute") o.brute = value;
         else if (name == "--save") o.save = value;

@@ -40,7 +40,8 @@ invoke() {  # WRAPPER... -- COMMAND...
     status=$?
     out=$(cat "$work/out"; printf x)
     out=${out%x}
-    err=$(tr -d '\r' <"$work/err")  # a Windows program ends its lines with CR LF
+    [[ -n $windows ]] && out=${out//$'\r'/}  # a Windows program ends its lines with CR LF
+    err=$(tr -d '\r' <"$work/err")
 }
 
 ok() { passes=$((passes + 1)); }
