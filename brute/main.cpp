@@ -4,12 +4,28 @@
 #include <iostream>
 
 #include "brute/solver.hpp"
+#include "common/command_line.hpp"
 #include "common/output.hpp"
 #include "common/report.hpp"
 
-int main() {
+namespace {
+
+const char* const help =
+    "Usage: quibbet_brute\n"
+    "Read the score file 1.in in the working folder and print the count list of\n"
+    "its first three turns on standard output, trying every span.\n"
+    "It takes no arguments, and always reads three turns, whatever the header's m.\n"
+    "\n"
+    "Exit status: 0 the list was printed; 1 an error (one line on standard\n"
+    "error); 2 an argument it does not take.\n"
+    "Manual page: man quibbet_brute\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
     using namespace quibbet;
     const char* const program = "quibbet_brute";
+    if (const int status = arguments(argc, argv, program, help); status >= 0) return status;
     const char* const input = "1.in";
     const char* const output = "standard output";
     // A filter: a closed pipe ends it by SIGPIPE, as it ends other filters.

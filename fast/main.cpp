@@ -4,6 +4,7 @@
 // an earlier "7.out" as it was.
 #include <cstdio>
 
+#include "common/command_line.hpp"
 #include "common/output.hpp"
 #include "common/report.hpp"
 #include "fast/solver.hpp"
@@ -18,10 +19,21 @@ const char* const output = "7.out";
 // 4 KiB; the reader still takes one character at a time from the stream.
 char inbuf[1 << 16];
 
+const char* const help =
+    "Usage: quibbet\n"
+    "Read the score file 7.in in the working folder and write its count list to\n"
+    "7.out there: for each position, how many turns' best spans cover it.\n"
+    "It takes no arguments. 7.out is replaced only once the new list is complete.\n"
+    "\n"
+    "Exit status: 0 the list was written; 1 an error (one line on standard error,\n"
+    "an earlier 7.out kept); 2 an argument it does not take.\n"
+    "Manual page: man quibbet\n";
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     using namespace quibbet;
+    if (const int status = arguments(argc, argv, program, help); status >= 0) return status;
     start(writes::named_files);
     const char* file = input;
     return guarded(program, file, [&file] {
