@@ -29,12 +29,11 @@ fresh() {  # a new empty case folder, made current
 # run PROGRAM [WRAPPER...]: runs it here with no arguments; sets status,
 # out (its standard output) and err. WRAPPER's words, when given, go before
 # it. run_args PROGRAM [ARG...]: the same with arguments and no wrapper.
-run() { local program=$1; shift; invoke "$@" -- "${path[$program]}"; }
-run_args() { local program=$1; shift; invoke -- "${path[$program]}" "$@"; }
-invoke() {  # WRAPPER... -- COMMAND...
-    local wrap=()
-    while [[ $1 != -- ]]; do wrap+=("$1"); shift; done
-    shift
+run() { local program=$1; shift; invoke $# "$@" "${path[$program]}"; }
+run_args() { local program=$1; shift; invoke 0 "${path[$program]}" "$@"; }
+invoke() {  # N WRAPPER... COMMAND...: the first N words are the wrapper
+    local wrap=("${@:2:$1}")
+    shift $(($1 + 1))
     # shellcheck disable=SC2086
     "${wrap[@]}" ${QUIBBET_RUNNER:-} "$@" >"$work/out" 2>"$work/err" </dev/null
     status=$?
