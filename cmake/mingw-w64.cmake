@@ -13,6 +13,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# Release programs without their debug sections.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
 
 # wine64 is /usr/lib/wine/wine64 where only Debian's wine64 is installed.
 find_program(QUIBBET_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)

@@ -1,0 +1,32 @@
+# Packages of the four programs and their manual pages, with CPack:
+# a .tar.gz and a .deb on Linux, a .zip from the Windows cross build.
+#   cmake --workflow --preset package        (Linux)
+#   cmake --workflow --preset package-windows
+set(CPACK_PACKAGE_NAME quibbet)
+set(CPACK_PACKAGE_VENDOR "the quibbet authors")
+set(CPACK_PACKAGE_CONTACT "the quibbet authors <quibbet@users.noreply.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "best spans of scored turns: fast solver, checker, generator, stress tester")
+set(CPACK_PACKAGE_DESCRIPTION
+    "quibbet counts, for every position of a score file, how many turns'
+best spans cover it. It comes with a brute-force solver of three turns,
+a seeded generator of score files, and quibbet_stress, which checks any
+fast solver against the brute-force one on many drawn files and hands
+back the smallest file where they differ.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_CHECKSUM SHA256)
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME quibbet-${PROJECT_VERSION}-windows-x86_64)
+else()
+  set(CPACK_GENERATOR TGZ DEB)
+  set(CPACK_PACKAGE_FILE_NAME quibbet-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION science)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quibbet.invalid/")
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+endif()
+include(CPack)

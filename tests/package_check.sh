@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The packages hold exactly what cmake --install puts: makes them with
+# CPack from the build BUILD, unpacks each (.tar.gz, .deb, .zip, whichever
+# the build makes) and compares its files, byte for byte, with a fresh
+# install. Where lintian is installed, the .deb must pass it without an
+# error.
+#   package_check.sh BUILD
+set -euo pipefail
+build=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# Stripped, as the packages are.
+cmake --install "$build" --prefix "$work/install" --strip >/dev/null
+cpack --config "$build/CPackConfig.cmake" -B "$work/packages" >/dev/null
+# Every file with its checksum.
+listing() { (cd "$1" && find . -type f -exec md5sum {} + | sed 's|  \./|  |' | sort -k2); }
+want=$(listing "$work/install")
+checked=0
+for pkg in "$work"/packages/*; do
+    case $pkg in
+        *.tar.gz) mkdir "$work/tgz" && tar -xzf "$pkg" -C "$work/tgz"; got=$(listing "$work"/tgz/*) ;;
+        *.zip) mkdir "$work/zip" && (cd "$work/zip" && cmake -E tar xf "$pkg"); got=$(listing "$work"/zip/*) ;;
+        *.deb) mkdir "$work/deb" && dpkg-deb -x "$pkg" "$work/deb"; got=$(listing "$work/deb/usr") ;;
+        *) continue ;;
+    esac
+    if [[ $got != "$want" ]]; then
+        echo "FAIL $(basename "$pkg"): its files are not those of cmake --install:"
+        diff <(echo "$want") <(echo "$got") || true
+        exit 1
+    fi
+    echo "$(basename "$pkg"): $(wc -l <<<"$got") files, as installed ($(stat -c %s "$pkg") bytes)"
+    checked=$((checked + 1))
+    if [[ $pkg == *.deb ]] && command -v lintian >/dev/null; then
+        if lintian --no-tag-display-limit "$pkg" 2>/dev/null | grep '^E:'; then
+            echo "FAIL $(basename "$pkg"): lintian reports errors"
+            exit 1
+        fi
+        echo "$(basename "$pkg"): lintian reports no error"
+    fi
+done
+((checked > 0)) || { echo "FAIL: no package was made"; exit 1; }
+echo "packages: $checked checked"
