@@ -28,7 +28,7 @@ std::uint64_t next(std::uint64_t& s) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: make_scores FILE [m] [n] [t] [seed]\n");
+        std::fprintf(stderr, "usage: make_scores FILE [m] [n] [t] [seed] [shape]\n");
         return 2;
     }
     const long m = argc > 2 ? std::atol(argv[2]) : 150;

@@ -53,6 +53,7 @@ message count(std::istream& in, tables& tb, int& n) {
                 return got == token::end ? short_turn(turn, turns_read, i - 1, n) : bad_score(turn, i, n, what(got));
             tb.ex[i] = tb.ex[i - 1] + tb.a[i];
         }
+        // Increasing l', then r': obligation 2 on `better`.
         for (int lo = 0; lo <= n; ++lo) {
             const int hi = t >= n - lo ? n : lo + t;
             for (int hi2 = lo; hi2 <= hi; ++hi2)

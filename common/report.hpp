@@ -49,8 +49,10 @@ int finish(std::FILE* out);
 // error flag is set, 0 when the stream only reached its end.
 int read_error(std::FILE* in);
 
-// The error number behind a failed fopen of `name`, taken from errno: a
-// folder is reported as one (EISDIR) where the system says only EACCES.
+// The error number behind a failed fopen of `name`, taken from errno. A
+// folder is reported as one (EISDIR) where the system says only EACCES, as
+// Windows does; on Linux a folder opens for reading, and the first read
+// fails with EISDIR (read_error).
 int open_error(const char* name);
 
 }  // namespace quibbet

@@ -9,8 +9,8 @@
 // admissible when r - l <= t. A turn's best span has the greatest total,
 // then the greatest length, then the smallest r. Both solvers find it by
 // offering candidates to an incumbent that starts as the empty span (0, 0),
-// with `better` as the only test; prefix and span totals are 64-bit, so any
-// turn of 32-bit scores gets its exact best span.
+// under the obligations written on `better` below; prefix and span totals
+// are 64-bit, so any turn of 32-bit scores gets its exact best span.
 #pragma once
 
 #include "common/message.hpp"
@@ -19,6 +19,20 @@ namespace quibbet {
 
 // True when a candidate of total `cur` and length `len` replaces an
 // incumbent of total `best` and length `bestlen`.
+//
+// The selection rule is met by four things together; each place that
+// carries one points here.
+//   1. This test: the greater total, then the greater length; strict, so
+//      an equal candidate never replaces the incumbent.
+//   2. The order of the candidates: spans offered in increasing r (the
+//      fast solver one per right end, the brute-force solver by increasing
+//      l' and, within one l', increasing r'), so that with 1 the smallest
+//      r is kept among equal totals and lengths.
+//   3. The fast solver's window queue keeps, among equal smallest prefix
+//      totals, the earliest position (its discard is a strict >), so each
+//      right end's one candidate is its longest of the greatest total.
+//   4. The fast solver's pre-test `cur >= best` only skips candidates that
+//      this test would refuse.
 constexpr bool better(long long cur, int len, long long best, int bestlen) {
     return cur > best || (cur == best && len > bestlen);
 }

@@ -59,7 +59,8 @@ message run(Next&& next) {
             s.push(total, i);
             const long long cur = total - s.val[s.head];
             // Totals first: the lengths matter only on equal totals, and a
-            // total below the incumbent's is by far the common case.
+            // total below the incumbent's is by far the common case
+            // (obligation 4 on `better`; the order of i is obligation 2).
             if (cur >= best && better(cur, i - s.id[s.head], best, r - l)) {
                 r = i;
                 l = s.id[s.head];

@@ -37,7 +37,8 @@ struct monotonous_queue {
     }
 
     // Appends (v, i) after discarding every back entry with a value strictly
-    // greater than v; entries equal to v stay in front of it.
+    // greater than v; entries equal to v stay in front of it (obligation 3
+    // on `better`, common/score.hpp).
     void push(long long v, int i) {
         QUIBBET_EXPECT(tail - base < maxn - 1);
         int k = tail;

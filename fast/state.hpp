@@ -3,7 +3,9 @@
 //
 //   maxn     capacity of every table: positions 1..n with n < maxn
 //   n        positions, from the score file's header: the positions in use
-//   m        turns still to process, from the header, counted down to 0
+//   m        turns still to process, from the header, counted down to 0;
+//            left as the header gives it when n = 0 (turns of no positions
+//            hold no scores and are not read)
 //   t        longest admissible span length, from the header
 //   l, r     the current turn's best span (l, r] so far; after a run, the
 //            last turn's

@@ -22,7 +22,7 @@ random_file make(std::mt19937& rng, int turns) {
     random_file f;
     f.n = static_cast<int>(rng() % 13);
     switch (rng() % 4) {
-        case 0: f.t = INT_MAX - f.n; break;  // largest t the format holds
+        case 0: f.t = INT_MAX - f.n; break;  // the largest t with n + t within 32 bits
         default: f.t = rng() % (f.n + 3);
     }
     const int kind = static_cast<int>(rng() % 3);
