@@ -15,7 +15,8 @@
 // Cost: one stream call per character, no buffer of their own and no
 // allocation; write nests one call per decimal digit (at most ten).
 // Precondition: the stream is used by this thread alone (the unlocked
-// calls are used where the platform has them).
+// calls are used where the platform has them: getc_unlocked on POSIX
+// systems, _getc_nolock on Windows).
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,9 @@ namespace quibbet {
 #if defined(QUIBBET_HAVE_UNLOCKED_STDIO)
 inline int getc_from(std::FILE* in) { return getc_unlocked(in); }
 inline void putc_to(int c, std::FILE* out) { putc_unlocked(c, out); }
+#elif defined(QUIBBET_HAVE_NOLOCK_STDIO)
+inline int getc_from(std::FILE* in) { return _getc_nolock(in); }
+inline void putc_to(int c, std::FILE* out) { _putc_nolock(c, out); }
 #else
 inline int getc_from(std::FILE* in) { return std::getc(in); }
 inline void putc_to(int c, std::FILE* out) { std::putc(c, out); }
