@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     const int max_n = std::atoi(argv[3]);
     for (long long k = 1; k <= n; ++k) {
         const std::string name = std::string(argv[4]) + "/" + std::to_string(k) + ".in";
-        if (!quibbet::stress::write_file(name, quibbet::stress::draw(seed, static_cast<unsigned long long>(k), max_n).text())) {
+        if (!quibbet::stress::write_file(
+                name, quibbet::stress::draw(seed, static_cast<unsigned long long>(k), max_n).text())) {
             std::fprintf(stderr, "draw_files: %s: cannot write\n", name.c_str());
             return 1;
         }

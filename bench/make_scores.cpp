@@ -36,10 +36,10 @@ int main(int argc, char** argv) {
     const long t = argc > 4 ? std::atol(argv[4]) : 1000;
     std::uint64_t s = argc > 5 ? std::strtoull(argv[5], nullptr, 10) : 1;
     const char* const shape = argc > 6 ? argv[6] : "uniform";
-    const int kind = std::strcmp(shape, "uniform") == 0 ? 0
-                     : std::strcmp(shape, "ties") == 0  ? 1
+    const int kind = std::strcmp(shape, "uniform") == 0    ? 0
+                     : std::strcmp(shape, "ties") == 0     ? 1
                      : std::strcmp(shape, "monotone") == 0 ? 2
-                                                          : -1;
+                                                           : -1;
     if (kind < 0) {
         std::fprintf(stderr, "make_scores: unknown shape %s (uniform, ties, monotone)\n", shape);
         return 2;

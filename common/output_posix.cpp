@@ -222,9 +222,7 @@ int move_onto(const path& temp, const path& target) {
     return 0;
 }
 
-bool refused(int err) {
-    return err == EACCES || err == EPERM || err == EBUSY || err == EXDEV || err == ENAMETOOLONG;
-}
+bool refused(int err) { return err == EACCES || err == EPERM || err == EBUSY || err == EXDEV || err == ENAMETOOLONG; }
 
 void remove_temp(const path& temp) {
     const blocked hold;

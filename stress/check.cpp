@@ -67,10 +67,14 @@ verdict checker::check(const score_file& f) {
     if (const auto eol = brute_err.find_first_of("\r\n"); eol != std::string::npos) brute_err.resize(eol);
     if (b.how != run_result::end::exited || b.code != 0) {
         v.what = verdict::kind::reference;
-        if (b.how == run_result::end::not_started) v.brute_problem = "it cannot be started: " + b.error;
-        else if (b.how == run_result::end::timed_out) v.brute_problem = "it runs past the timeout";
-        else if (b.how == run_result::end::signalled) v.brute_problem = "it is ended by " + signal_name(b.code);
-        else v.brute_problem = "status " + std::to_string(b.code) + (brute_err.empty() ? "" : ": " + brute_err);
+        if (b.how == run_result::end::not_started)
+            v.brute_problem = "it cannot be started: " + b.error;
+        else if (b.how == run_result::end::timed_out)
+            v.brute_problem = "it runs past the timeout";
+        else if (b.how == run_result::end::signalled)
+            v.brute_problem = "it is ended by " + signal_name(b.code);
+        else
+            v.brute_problem = "status " + std::to_string(b.code) + (brute_err.empty() ? "" : ": " + brute_err);
         return v;
     }
     read_file(out, v.expected);

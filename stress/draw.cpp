@@ -52,7 +52,7 @@ void fill_turn(rng& g, score_file& f, int turn) {
             case 6: x = -g.in(1, 9); break;
             case 7: x = 0; break;
             case 8: x = g.in(1, 9); break;
-            case 9: x = v += g.in(0, 3); break;  // rising
+            case 9: x = v += g.in(0, 3); break;   // rising
             case 10: x = v -= g.in(0, 3); break;  // falling
             default: x = g.in(-3, 3) * (g.in(0, 1) ? 1 : 1000000); break;
         }

@@ -68,13 +68,16 @@ std::vector<std::string> words(const std::string& list) {
 std::string shown(const std::string& s) {
     std::string out;
     for (const unsigned char c : s) {
-        if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
         else if (c < 32 || c == 127) {
             char buf[8];
             std::snprintf(buf, sizeof buf, "\\x%02x", c);
             out += buf;
-        } else out += static_cast<char>(c);
+        } else
+            out += static_cast<char>(c);
     }
     return out;
 }
@@ -160,7 +163,8 @@ bool save(const setup& s, const finding& first, const score_file& f, const verdi
     std::error_code ec;
     const fs::path dir(s.o.save);
     fs::create_directories(dir, ec);
-    bool ok = write_file((dir / "7.in").string(), f.text()) && write_file((dir / "expected.out").string(), v.expected) &&
+    bool ok = write_file((dir / "7.in").string(), f.text()) &&
+              write_file((dir / "expected.out").string(), v.expected) &&
               write_file((dir / "original.in").string(), first.drawn.text()) &&
               write_file((dir / "report.txt").string(), text);
     fs::remove(dir / "actual.out", ec);
@@ -170,9 +174,9 @@ bool save(const setup& s, const finding& first, const score_file& f, const verdi
 
 int handle(const setup& s, const finding& first) {
     if (first.v.what == verdict::kind::reference) {
-        std::string where = first.case_no != 0 ? "case " + std::to_string(first.case_no) + " of seed " +
-                                                     std::to_string(s.o.seed)
-                                               : s.o.file;
+        std::string where = first.case_no != 0
+                                ? "case " + std::to_string(first.case_no) + " of seed " + std::to_string(s.o.seed)
+                                : s.o.file;
         std::fprintf(stderr, "%s: %s: a fault of the reference: %s\n", program, where.c_str(),
                      describe(first.v, s.o.timeout).c_str());
         std::error_code ec;
@@ -180,7 +184,7 @@ int handle(const setup& s, const finding& first) {
         write_file((fs::path(s.o.save) / "original.in").string(), first.drawn.text());
         return 2;
     }
-    std::printf("%s %s: %s\n", first.case_no != 0 ? "found at case" : "found on", 
+    std::printf("%s %s: %s\n", first.case_no != 0 ? "found at case" : "found on",
                 first.case_no != 0 ? std::to_string(first.case_no).c_str() : s.o.file.c_str(),
                 first.drawn.line().c_str());
     std::fflush(stdout);
@@ -234,15 +238,18 @@ int main(int argc, char** argv) {
         if (const std::string what = parse_first_turns(text, given); !what.empty())
             return usage_error(s.o.file + ": " + what);
     }
-    if (!s.o.seeded) s.o.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
-                                std::random_device{}();
+    if (!s.o.seeded)
+        s.o.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
+                   std::random_device{}();
     const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
     const int jobs = s.o.jobs > 0 ? s.o.jobs : static_cast<int>(processors);
     std::error_code ec;
-    const fs::path work = fs::temp_directory_path(ec) /
-                          ("quibbet-stress-" + std::to_string(case_seed(s.o.seed, static_cast<std::uint64_t>(
-                                                    clock_type::now().time_since_epoch().count()))));
-    if (ec || !fs::create_directories(work, ec)) return usage_error("cannot make a work folder in the temporary folder");
+    const fs::path work =
+        fs::temp_directory_path(ec) /
+        ("quibbet-stress-" +
+         std::to_string(case_seed(s.o.seed, static_cast<std::uint64_t>(clock_type::now().time_since_epoch().count()))));
+    if (ec || !fs::create_directories(work, ec))
+        return usage_error("cannot make a work folder in the temporary folder");
     s.work = work.string();
     struct cleanup {
         fs::path dir;
@@ -288,14 +295,16 @@ int main(int argc, char** argv) {
     for (int j = 0; j < jobs; ++j) workers.emplace_back(work_on, j);
     const bool terminal = isatty(2) != 0;
     for (;;) {
-        const bool all_done = done.load() >= std::min(s.o.cases, lowest.load()) ||
-                              (out_of_time.load() && next.load() > s.o.cases);
+        const bool all_done =
+            done.load() >= std::min(s.o.cases, lowest.load()) || (out_of_time.load() && next.load() > s.o.cases);
         const double elapsed = std::chrono::duration<double>(clock_type::now() - started).count();
         if (s.o.seconds > 0 && elapsed >= s.o.seconds) out_of_time = true;
         if (terminal) {
-            std::string line = "\r" + std::string(program) + ": seed " + std::to_string(s.o.seed) + ", " +
-                               std::to_string(done.load()) + " of " + std::to_string(s.o.cases) + " cases, " +
-                               std::to_string(static_cast<long long>(elapsed > 0 ? static_cast<double>(done.load()) / elapsed : 0)) + "/s";
+            std::string line =
+                "\r" + std::string(program) + ": seed " + std::to_string(s.o.seed) + ", " +
+                std::to_string(done.load()) + " of " + std::to_string(s.o.cases) + " cases, " +
+                std::to_string(static_cast<long long>(elapsed > 0 ? static_cast<double>(done.load()) / elapsed : 0)) +
+                "/s";
             if (s.o.seconds > 0)
                 line += ", " + std::to_string(static_cast<long long>(std::max(0.0, s.o.seconds - elapsed))) + " s left";
             std::fprintf(stderr, "%s\033[K", line.c_str());

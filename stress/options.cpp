@@ -70,9 +70,18 @@ bool unsigned64(const char* s, std::uint64_t& v) {
 std::string parse(int argc, char** argv, options& o) {
     for (int k = 1; k < argc; ++k) {
         std::string arg = argv[k];
-        if (arg == "--help") { o.help = true; continue; }
-        if (arg == "--version") { o.version = true; continue; }
-        if (arg == "--no-shrink") { o.shrink = false; continue; }
+        if (arg == "--help") {
+            o.help = true;
+            continue;
+        }
+        if (arg == "--version") {
+            o.version = true;
+            continue;
+        }
+        if (arg == "--no-shrink") {
+            o.shrink = false;
+            continue;
+        }
         std::string name = arg, value;
         bool has_value = false;
         if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
@@ -80,8 +89,8 @@ std::string parse(int argc, char** argv, options& o) {
             value = arg.substr(eq + 1);
             has_value = true;
         }
-        static const char* const valued[] = {"--fast", "--brute", "--cases", "--seconds", "--seed", "--max-n",
-                                             "--jobs", "--timeout", "--save", "--file"};
+        static const char* const valued[] = {"--fast",  "--brute", "--cases",   "--seconds", "--seed",
+                                             "--max-n", "--jobs",  "--timeout", "--save",    "--file"};
         bool known = false;
         for (const char* v : valued) known = known || name == v;
         if (!known) {
@@ -97,10 +106,14 @@ std::string parse(int argc, char** argv, options& o) {
         std::string bad = "option '" + name;
         bad += "': '" + value;
         bad += "' is not ";
-        if (name == "--fast") o.fast = value;
-        else if (name == "--brute") o.brute = value;
-        else if (name == "--save") o.save = value;
-        else if (name == "--file") o.file = value;
+        if (name == "--fast")
+            o.fast = value;
+        else if (name == "--brute")
+            o.brute = value;
+        else if (name == "--save")
+            o.save = value;
+        else if (name == "--file")
+            o.file = value;
         else if (name == "--cases") {
             if (!whole(v, 1, 1000000000000LL, x)) return bad + "a number of cases from 1";
             o.cases = x;

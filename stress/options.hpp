@@ -7,16 +7,16 @@
 namespace quibbet::stress {
 
 struct options {
-    std::string fast, brute;     // as given; empty: the programs beside this one
+    std::string fast, brute;  // as given; empty: the programs beside this one
     long long cases = 1000;
-    double seconds = 0;          // 0: no limit
+    double seconds = 0;  // 0: no limit
     bool seeded = false;
     std::uint64_t seed = 0;
     int max_n = 10;
-    int jobs = 0;                // 0: the number of processors
+    int jobs = 0;  // 0: the number of processors
     double timeout = 2;
     std::string save = "stress-finding";
-    std::string file;            // compare on this file instead of drawn ones
+    std::string file;  // compare on this file instead of drawn ones
     bool shrink = true;
     bool help = false, version = false;
 };

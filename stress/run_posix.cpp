@@ -33,11 +33,14 @@ bool ended_within(pid_t pid, long long ms) {
 #if defined(SYS_pidfd_open)
     const int pfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
     if (pfd >= 0) {
-        struct pollfd p {pfd, POLLIN, 0};
+        struct pollfd p {
+            pfd, POLLIN, 0
+        };
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         int got = 0;
         for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
             got = ::poll(&p, 1, static_cast<int>(left > 0 ? (left < INT_MAX ? left : INT_MAX) : 0));
             if (got >= 0 || errno != EINTR) break;
         }

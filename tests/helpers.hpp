@@ -19,8 +19,8 @@ inline std::FILE* temp_stream() {
 #if defined(_WIN32)
     static unsigned made = 0;
     const char* dir = std::getenv("TEMP");
-    const std::string name = std::string(dir ? dir : ".") + "\\quibbet-test-" + std::to_string(_getpid()) + "-" +
-                             std::to_string(made++);
+    const std::string name =
+        std::string(dir ? dir : ".") + "\\quibbet-test-" + std::to_string(_getpid()) + "-" + std::to_string(made++);
     return std::fopen(name.c_str(), "w+bD");  // D: deleted when closed
 #else
     return std::tmpfile();

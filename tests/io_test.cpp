@@ -46,7 +46,7 @@ TEST(Read, TableOfInputs) {
         {"/9:", {num(9)}, ""},  // the bytes on either side of the digits are not digits
         {"1:2/3", {num(1), num(2), num(3)}, ""},
         {"- 9 \t\r\n10", {num(-9), num(10)}, ""},
-        {"\xff\x80-\xb9""1", {num(-1)}, ""},  // high bytes are neither digits nor the end
+        {"\xff\x80-\xb9\x31", {num(-1)}, ""},  // high bytes are neither digits nor the end ("\x31": '1')
         // The 32-bit limits, on both sides, with and without leading zeros.
         {"2147483647 -2147483648", {num(INT_MAX), num(INT_MIN)}, ""},
         {"0000000000002147483647 -00000000002147483648", {num(INT_MAX), num(INT_MIN)}, ""},
@@ -54,11 +54,11 @@ TEST(Read, TableOfInputs) {
         {"-2147483649 -1", {too_big, num(-1)}, ""},
         {"00000000002147483648", {too_big}, ""},
         {"4294967296 4294967297 -4294967295", {too_big, too_big, too_big}, ""},
-        {"4294967301", {too_big}, ""},                        // would wrap to 5
-        {"18446744073709551617", {too_big}, ""},              // 2^64 + 1: would wrap to 1
+        {"4294967301", {too_big}, ""},            // would wrap to 5
+        {"18446744073709551617", {too_big}, ""},  // 2^64 + 1: would wrap to 1
         {"99999999999999999999999999999999999999 7", {too_big, num(7)}, ""},
-        {"-2147483648", {num(INT_MIN)}, ""},                  // at the end of the input
-        {"2147483648", {too_big}, ""},                        // likewise
+        {"-2147483648", {num(INT_MIN)}, ""},  // at the end of the input
+        {"2147483648", {too_big}, ""},        // likewise
         {"", {}, ""},
         {"  - \n x", {}, ""},  // ends in the skip phase: no number
         {"1 2 3 ", {num(1), num(2), num(3)}, ""},
@@ -77,7 +77,7 @@ TEST(Read, TableOfInputs) {
         } else {
             int x = 12345;
             EXPECT_EQ(quibbet::read(x, f), read_status::end);
-            EXPECT_EQ(x, 12345);  // nothing stored without a number
+            EXPECT_EQ(x, 12345);                               // nothing stored without a number
             EXPECT_EQ(quibbet::read(x, f), read_status::end);  // and it stays at the end
         }
         std::fclose(f);
@@ -86,8 +86,14 @@ TEST(Read, TableOfInputs) {
 
 TEST(Write, TableOfValues) {
     const std::pair<int, const char*> cases[] = {
-        {0, "0"}, {7, "7"}, {-305, "-305"}, {10, "10"}, {-1, "-1"},
-        {INT_MAX, "2147483647"}, {INT_MIN, "-2147483648"}, {1000000, "1000000"},
+        {0, "0"},
+        {7, "7"},
+        {-305, "-305"},
+        {10, "10"},
+        {-1, "-1"},
+        {INT_MAX, "2147483647"},
+        {INT_MIN, "-2147483648"},
+        {1000000, "1000000"},
     };
     for (const auto& [x, text] : cases) {
         std::FILE* f = quibbet::testing::temp_stream();

@@ -12,9 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,9 +43,9 @@ std::vector<turn> make_turns() {
         std::vector<int> a(n);
         for (int i = 0; i < n; ++i) {
             switch (kind) {
-                case 0: a[i] = static_cast<int>(rng() % 1999999) - 999999; break;  // uniform
-                case 1: a[i] = static_cast<int>(rng() % 5) - 2; break;             // many ties
-                case 2: a[i] = -1 - static_cast<int>(rng() % 1000); break;         // no span
+                case 0: a[i] = static_cast<int>(rng() % 1999999) - 999999; break;    // uniform
+                case 1: a[i] = static_cast<int>(rng() % 5) - 2; break;               // many ties
+                case 2: a[i] = -1 - static_cast<int>(rng() % 1000); break;           // no span
                 default: a[i] = i >= n - 300 ? 5 : static_cast<int>(rng() % 7) - 4;  // ends at n
             }
         }
@@ -168,8 +168,8 @@ int main(int argc, char** argv) {
     const result one = run(program, dir, set, 1);
     const result many = run(program, dir, set, turns);
     if (!one.ok || !many.ok) return 1;
-    std::printf("long stream: %d positions x %d turns, %.2f GB through a named pipe in %.2f s (%.0f MB/s)\n", n,
-                turns, static_cast<double>(many.bytes) / 1e9, many.seconds,
+    std::printf("long stream: %d positions x %d turns, %.2f GB through a named pipe in %.2f s (%.0f MB/s)\n", n, turns,
+                static_cast<double>(many.bytes) / 1e9, many.seconds,
                 static_cast<double>(many.bytes) / 1e6 / many.seconds);
     std::printf("peak resident memory: %ld KiB; one turn: %ld KiB\n", many.peak_kib, one.peak_kib);
     const long drift = many.peak_kib - one.peak_kib;

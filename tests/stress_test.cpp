@@ -30,9 +30,12 @@ random_file make(std::mt19937& rng, int turns) {
     for (int k = 0; k < turns; ++k) {
         std::vector<int> a(f.n);
         for (int& x : a) {
-            if (kind == 0) x = static_cast<int>(rng() % 5) - 2;  // few values: many ties
-            else if (kind == 1) x = limits[rng() % 7];
-            else x = static_cast<int>(rng() % 2001) - 1000;
+            if (kind == 0)
+                x = static_cast<int>(rng() % 5) - 2;  // few values: many ties
+            else if (kind == 1)
+                x = limits[rng() % 7];
+            else
+                x = static_cast<int>(rng() % 2001) - 1000;
         }
         f.turns.push_back(a);
     }

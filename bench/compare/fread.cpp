@@ -24,7 +24,8 @@ void emit(int c) {
     int k = 0;
     unsigned v = static_cast<unsigned>(c);
     if (c < 0) *op++ = '-', v = 0u - v;
-    do digits[k++] = static_cast<char>('0' + v % 10); while (v /= 10);
+    do digits[k++] = static_cast<char>('0' + v % 10);
+    while (v /= 10);
     while (k) *op++ = digits[--k];
     *op++ = ' ';
 }
@@ -33,7 +34,10 @@ void emit(int c) {
 
 int main() {
     if (!std::freopen("7.in", "r", stdin) || !std::freopen("7.out", "w", stdout)) return 1;
-    if (!quibbet::fast::run([](int& x) { return hand_read(x, gc) ? quibbet::read_status::number : quibbet::read_status::end; }).empty()) return 1;
+    if (!quibbet::fast::run([](int& x) {
+             return hand_read(x, gc) ? quibbet::read_status::number : quibbet::read_status::end;
+         }).empty())
+        return 1;
     quibbet::fast::for_each_count([](int c) { emit(c); });
     flush();
     return std::fflush(stdout) == 0 ? 0 : 1;

@@ -76,7 +76,8 @@ int main() {
         char digits[12];
         int k = 0;
         unsigned v = static_cast<unsigned>(c);
-        do digits[k++] = static_cast<char>('0' + v % 10); while (v /= 10);
+        do digits[k++] = static_cast<char>('0' + v % 10);
+        while (v /= 10);
         while (k) *op++ = digits[--k];
         *op++ = ' ';
     }

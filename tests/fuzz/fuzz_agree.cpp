@@ -19,9 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace quibbet::testing;
     std::size_t p = 0;
     auto next = [&]() -> unsigned { return p < size ? data[p++] : 0u; };
-    const char* const outside[] = {"2147483648", "-2147483649", "4294967296", "4294967301",
-                                   "18446744073709551617", "-99999999999999999999", "00002147483648",
-                                   "-4294967295"};
+    const char* const outside[] = {"2147483648",           "-2147483649",           "4294967296",     "4294967301",
+                                   "18446744073709551617", "-99999999999999999999", "00002147483648", "-4294967295"};
     const int n = static_cast<int>(next() % 65);
     const unsigned tb = next();
     const long long large[] = {INT_MAX, static_cast<long long>(INT_MAX) - n, n, n + 1, 1 << 30};

@@ -1,8 +1,8 @@
 // read against an independent decoding of the same bytes: skip non-digits
 // remembering any '-', take the digits (their value without the leading
 // zeros, from at most ten digits, else out of range), consume one character
-// after them; a value outside -2^31 .. 2^31 - 1 is out of range. The stream position after every call shows that the reader
-// never reads past what it consumes, and stops at the end.
+// after them; a value outside -2^31 .. 2^31 - 1 is out of range. The stream position after every call shows that the
+// reader never reads past what it consumes, and stops at the end.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -16,8 +16,17 @@
 #include <vector>
 
 #define FAULT(name) (WRONG_FAULT == fault_##name)
-enum { fault_none, fault_tie_break, fault_window_long, fault_overflow, fault_crash, fault_hang, fault_status,
-       fault_line_end, fault_no_output };
+enum {
+    fault_none,
+    fault_tie_break,
+    fault_window_long,
+    fault_overflow,
+    fault_crash,
+    fault_hang,
+    fault_status,
+    fault_line_end,
+    fault_no_output
+};
 
 int main() {
     std::FILE* in = std::fopen("7.in", "r");
