@@ -259,6 +259,31 @@ int main(int argc, char** argv) {
         }
     } gone{work};
 
+    // Ctrl-C, SIGTERM or a hang-up: every program running ends with all it
+    // started, the work folder goes, and this program ends by the signal.
+    stop_signals_blocked();
+    std::atomic<bool> finished{false};
+    std::thread watcher([&finished, work] {
+        while (!finished.load()) {
+            const int sig = wait_for_stop(100);
+            if (sig == 0) continue;
+            end_all_runs();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            end_all_runs();  // one a job may have started meanwhile
+            std::error_code e;
+            fs::remove_all(work, e);
+            end_by(sig);
+        }
+    });
+    struct joined {
+        std::atomic<bool>& finished;
+        std::thread& watcher;
+        ~joined() {
+            finished = true;
+            watcher.join();
+        }
+    } stop_watching{finished, watcher};
+
     const auto started = clock_type::now();
     if (!s.o.file.empty()) {
         checker c(s.fast, s.brute, (work / "file").string(), s.o.timeout);

@@ -30,6 +30,19 @@ std::string own_folder();
 // The file name suffix of programs here ("" or ".exe").
 extern const char* const program_suffix;
 
+// Stopping: stop_signals_blocked() holds SIGINT, SIGTERM and SIGHUP back in
+// this thread and every thread it starts from then on (the programs run
+// get them back); wait_for_stop(ms) waits that long for one of them and
+// returns it, or 0; end_all_runs() ends every program running now, with
+// everything it started; end_by(sig) ends this program by that signal, as
+// the signal itself would have. Where the system has no such signals
+// (Windows, whose job objects end the programs with this one) they do
+// nothing but wait.
+void stop_signals_blocked();
+int wait_for_stop(int ms);
+void end_all_runs();
+[[noreturn]] void end_by(int sig);
+
 // The name of a signal ("SIGSEGV"), or its number.
 std::string signal_name(int sig);
 

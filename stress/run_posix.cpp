@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "stress/run.hpp"
@@ -61,7 +63,45 @@ bool ended_within(pid_t pid, long long ms) {
     }
 }
 
+// The process groups of the programs running now.
+std::mutex running_lock;
+std::set<pid_t> running;
+
+sigset_t stop_set() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+    return set;
+}
+
 }  // namespace
+
+void stop_signals_blocked() {
+    const sigset_t set = stop_set();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+int wait_for_stop(int ms) {
+    const sigset_t set = stop_set();
+    const struct timespec wait { ms / 1000, (ms % 1000) * 1000000L };
+    const int sig = ::sigtimedwait(&set, nullptr, &wait);
+    return sig > 0 ? sig : 0;
+}
+
+void end_all_runs() {
+    const std::lock_guard<std::mutex> hold(running_lock);
+    for (const pid_t pid : running) ::kill(-pid, SIGKILL);
+}
+
+void end_by(int sig) {
+    std::signal(sig, SIG_DFL);
+    const sigset_t set = stop_set();
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(sig);
+    std::_Exit(128 + sig);
+}
 
 run_result run_in(const std::string& program, const std::string& folder, const std::string& out_file,
                   const std::string& err_file, double timeout) {
@@ -84,7 +124,13 @@ run_result run_in(const std::string& program, const std::string& folder, const s
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
     pid_t pid = 0;
-    const int err = ::posix_spawn(&pid, program.c_str(), &actions, &attr, argv, environ);
+    int err = 0;
+    {
+        // Known as running before anything can stop the run.
+        const std::lock_guard<std::mutex> hold(running_lock);
+        err = ::posix_spawn(&pid, program.c_str(), &actions, &attr, argv, environ);
+        if (err == 0) running.insert(pid);
+    }
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (err != 0) {
@@ -95,7 +141,13 @@ run_result run_in(const std::string& program, const std::string& folder, const s
     const bool ended = ended_within(pid, static_cast<long long>(timeout * 1000.0));
     // The group goes, whether its leader ended or ran out of time: the
     // leader, unreaped until then, keeps the group's number from reuse.
-    ::kill(-pid, SIGKILL);
+    {
+        // Forgotten before it is reaped: until then its number, and its
+        // group's, cannot be another process's.
+        const std::lock_guard<std::mutex> hold(running_lock);
+        ::kill(-pid, SIGKILL);
+        running.erase(pid);
+    }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

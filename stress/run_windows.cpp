@@ -122,6 +122,17 @@ std::string own_folder() {
     return self.substr(0, self.find_last_of("/\\") + 1);
 }
 
+void stop_signals_blocked() {}
+
+int wait_for_stop(int ms) {
+    ::Sleep(static_cast<DWORD>(ms));
+    return 0;
+}
+
+void end_all_runs() {}
+
+void end_by(int sig) { std::_Exit(128 + sig); }
+
 std::string signal_name(int code) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(code));

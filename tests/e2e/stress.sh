@@ -104,6 +104,26 @@ if [[ -z $windows ]]; then
     expect "stress: a failing reference" 2 "quibbet_stress: case * of seed 7: a fault of the reference: the brute-force solver fails: status 1" ""
 fi
 
+# Ctrl-C or SIGTERM mid-run: it ends by the signal, every solver it started
+# ends with it, and its work folder goes.
+if [[ -z $windows ]]; then
+    for sig in INT TERM; do
+        fresh
+        mkdir tmp
+        TMPDIR=$PWD/tmp env --default-signal=INT "${path[quibbet_stress]}" --fast "$wrong/wrong_hang" --timeout 100 \
+            --seed 7 --jobs 4 >/dev/null 2>&1 &
+        pid=$!
+        for _ in $(seq 50); do pgrep -f "^$wrong/wrong_hang" >/dev/null && break; sleep 0.1; done
+        kill -"$sig" $pid
+        wait $pid
+        status=$?
+        sleep 0.2
+        left=$(pgrep -f "^$wrong/wrong_hang" | wc -l)
+        if [[ $status == $((128 + $(kill -l "$sig"))) && $left == 0 && -z $(ls -A tmp) ]]; then ok
+        else bad "stress: SIG$sig mid-run" "status $status, $left solvers left, tmp holds '$(ls -A tmp)'"; fi
+    done
+fi
+
 # --help, --version, and bad options: status 2, one line, nothing run or
 # saved.
 fresh
