@@ -70,7 +70,8 @@ verdict checker::check(const score_file& f) {
         if (b.how == run_result::end::not_started)
             v.brute_problem = "it cannot be started: " + b.error;
         else if (b.how == run_result::end::timed_out)
-            v.brute_problem = "it runs past the timeout";
+            v.brute_problem =
+                "it runs past the timeout (it tries every span, n times t; lower --max-n or raise --timeout)";
         else if (b.how == run_result::end::signalled)
             v.brute_problem = "it is ended by " + signal_name(b.code);
         else

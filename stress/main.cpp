@@ -3,8 +3,11 @@
 // where they differ.
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -12,6 +15,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -214,7 +219,7 @@ int handle(const setup& s, const finding& first) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     setup s;
     if (const std::string what = parse(argc, argv, s.o); !what.empty()) return usage_error(what);
     if (s.o.help) {
@@ -346,4 +351,25 @@ int main(int argc, char** argv) {
     std::printf("%s: no finding in %lld cases (seed %llu, %s s)\n", program, done.load(),
                 static_cast<unsigned long long>(s.o.seed), secs);
     return 0;
+}
+
+int main(int argc, char** argv) {
+    // A closed reader of the report is found at the end, once the work
+    // folder is gone; then the program ends by SIGPIPE, as a filter does.
+#if defined(SIGPIPE)
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+    const int status = run(argc, argv);
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int err = errno;
+#if defined(SIGPIPE)
+        struct stat st {};
+        if (err == EPIPE || (::fstat(1, &st) == 0 && S_ISFIFO(st.st_mode))) end_by(SIGPIPE);
+#endif
+        errno = err;
+        std::fprintf(stderr, "%s: standard output: %s\n", program, std::strerror(errno != 0 ? errno : EIO));
+        return 2;
+    }
+    return status;
 }

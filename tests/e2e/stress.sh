@@ -124,6 +124,22 @@ if [[ -z $windows ]]; then
     done
 fi
 
+# A closed reader of the report ends it by SIGPIPE, as it ends a filter,
+# but only once its work folder is gone; a report that cannot be written
+# is status 2.
+if [[ -z $windows ]]; then
+    fresh
+    mkdir tmp
+    TMPDIR=$PWD/tmp env --default-signal=PIPE "${path[quibbet_stress]}" --fast "$wrong/wrong_tie_break" --seed 7 |
+        head -c 10 >/dev/null
+    status=${PIPESTATUS[0]}
+    [[ $status == 141 && -z $(ls -A tmp) ]] && ok || bad "stress: closed pipe" "status $status, tmp holds '$(ls -A tmp)'"
+    TMPDIR=$PWD/tmp "${path[quibbet_stress]}" --seed 1 --cases 5 >/dev/full 2>"$work/err"
+    status=$?
+    [[ $status == 2 && $(cat "$work/err") == "quibbet_stress: standard output: No space left on device" ]] && ok ||
+        bad "stress: report on a full device" "status $status, '$(cat "$work/err")'"
+fi
+
 # --help, --version, and bad options: status 2, one line, nothing run or
 # saved.
 fresh
