@@ -4,14 +4,6 @@
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
-fast_case() {  # NAME INPUT WANT_7OUT
-    fresh
-    printf '%b' "$2" >7.in
-    run quibbet
-    expect "$1" 0 "" ""
-    file_is "$1" 7.out "$3"
-}
-
 # error_case NAME PROGRAM INPUT STDERR: INPUT goes to the program's input
 # file; an earlier 7.out must be left as it was.
 error_case() {

@@ -4,21 +4,6 @@
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
-fast_case() {  # NAME INPUT WANT_7OUT
-    fresh
-    printf '%b' "$2" >7.in
-    run quibbet
-    expect "$1" 0 "" ""
-    file_is "$1" 7.out "$3"
-}
-
-brute_case() {  # NAME INPUT WANT_STDOUT
-    fresh
-    printf '%b' "$2" >1.in
-    run quibbet_brute
-    expect "$1" 0 "" "$3"
-}
-
 examples() {
     fast_case "fast: two turns" '5 2 2\n1 -1 1 -1 1\n-1 3 3 -1 0\n' "1 1 1 0 0 "
     fast_case "fast: longest of equal totals" '6 2 3\n2 -5 1 1 1 -9\n3 -1 -1 3 0 0\n' "0 0 1 2 2 1 "

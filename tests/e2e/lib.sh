@@ -124,13 +124,14 @@ inject() {
     grep -v '^strace: Requested path' "$work/inject-err" >&2
     return $status
 }
-# sig_while_writing SIGNAL [env OPTION] COMMAND: SIGNAL sent to the program
-# while it syncs its output (each fsync held back two seconds), so that its
-# temporary file exists then.
-sig_while_writing() {
-    local sig=$1 pid child
-    shift
-    strace -f -qq -o /dev/null -e inject=fsync:delay_enter=2000000 env --default-signal=INT,QUIT "${traced_env[@]:1}" "$@" &
+# signal_while_writing SIGNAL DISPOSITION COMMAND: SIGNAL sent to the
+# program while it syncs its output (each fsync held back two seconds), so
+# that its temporary file exists then. DISPOSITION is env's option for the
+# program's start (--default-signal=INT,QUIT: as from a terminal).
+signal_while_writing() {
+    local sig=$1 disposition=$2 pid child
+    shift 2
+    strace -f -qq -o /dev/null -e inject=fsync:delay_enter=2000000 env "$disposition" "${traced_env[@]:1}" "$@" &
     pid=$!
     for _ in $(seq 50); do
         child=$(pgrep -P "$pid" | head -n 1)
@@ -140,18 +141,24 @@ sig_while_writing() {
     kill -"$sig" "$child"
     wait "$pid" 2>/dev/null  # not the shell's own word on how it ended
 }
-# The same, with SIGINT ignored as a background job has it.
-int_ignored_while_writing() {
-    local pid child
-    strace -f -qq -o /dev/null -e inject=fsync:delay_enter=1000000 env --ignore-signal=INT "${traced_env[@]:1}" "$@" &
-    pid=$!
-    for _ in $(seq 50); do
-        child=$(pgrep -P "$pid" | head -n 1)
-        [[ -n $child ]] && compgen -G '.*.??????' >/dev/null && break
-        sleep 0.1
-    done
-    kill -INT "$child"
-    wait "$pid"
+sig_while_writing() { signal_while_writing "$1" --default-signal=INT,QUIT "${@:2}"; }
+# SIGINT while writing, ignored at the start as a background job has it.
+int_ignored_while_writing() { signal_while_writing INT --ignore-signal=INT "$@"; }
+
+# fast_case NAME INPUT WANT_7OUT, brute_case NAME INPUT WANT_STDOUT: each
+# solver on INPUT, which must succeed with that list.
+fast_case() {
+    fresh
+    printf '%b' "$2" >7.in
+    run quibbet
+    expect "$1" 0 "" ""
+    file_is "$1" 7.out "$3"
+}
+brute_case() {
+    fresh
+    printf '%b' "$2" >1.in
+    run quibbet_brute
+    expect "$1" 0 "" "$3"
 }
 
 # A test group's last line: its counts; the status says whether all passed.

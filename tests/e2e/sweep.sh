@@ -63,6 +63,17 @@ check() {
     ok
 }
 
+# disturbed PROGRAM LABEL STRICT RULE...: a fresh run under the rules,
+# checked against the undisturbed output `want`.
+disturbed() {
+    local program=$1 label=$2 strict=$3
+    fresh
+    "setup_$program"
+    before=$(snapshot)
+    run "$program" inject "${@:4}" --
+    check "$program" "$label" "$want" "$strict"
+}
+
 for program in quibbet quibbet_brute quibbet_gen; do
     calls=$(calls_of "$program")
     # A run makes ten calls or more; fewer means the trace was not read.
@@ -73,12 +84,8 @@ for program in quibbet quibbet_brute quibbet_gen; do
     if [[ -n ${written[$program]} ]]; then want=$(cat "${written[$program]}"); else want=$out; fi
     while read -r name k; do
         for e in EIO ENOSPC EINTR; do
-            fresh
-            "setup_$program"
-            before=$(snapshot)
-            run "$program" inject "$name:error=$e:when=$k" --
+            disturbed "$program" "$program: $name #$k fails with $e" 1 "$name:error=$e:when=$k"
             injected=$((injected + 1))
-            check "$program" "$program: $name #$k fails with $e" "$want" 1
         done
         # The pair: this call with EIO, then every later write, fsync,
         # close and rename with ENOSPC (a call of the same name fails with
@@ -91,12 +98,8 @@ for program in quibbet quibbet_brute quibbet_gen; do
                 <<<"$(awk '{ sub(/^[0-9]+ +/, ""); name = $0; sub(/\(.*/, "", name); if (name ~ /^[a-z_0-9]+$/) print name, ++k[name] }' "$work/trace")")
             rules+=("$later:error=ENOSPC:when=$((seen + 1))+")
         done
-        fresh
-        "setup_$program"
-        before=$(snapshot)
-        run "$program" inject "${rules[@]}" --
+        disturbed "$program" "$program: $name #$k fails with EIO, and every later write, fsync, close, rename" 0 "${rules[@]}"
         pairs=$((pairs + 1))
-        check "$program" "$program: $name #$k fails with EIO, and every later write, fsync, close, rename" "$want" 0
     done <<<"$calls"
 done
 
