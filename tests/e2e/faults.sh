@@ -9,7 +9,8 @@
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
-# Setups. Each runs in the fresh case folder.
+# Setups. Each runs in the fresh case folder; one that cannot make its case
+# here sets skip to the reason.
 small() { printf '1 1 1 5' >7.in; printf earlier >7.out; }
 small_new() { printf '1 1 1 5' >7.in; }
 # 5000 positions: a 10000-byte list, past a 3000-byte file-size limit.
@@ -75,7 +76,11 @@ deep() {
     small; mv 7.out list; ln -s list 7.out
 }
 deep_wide() { deep; wide; rm 7.out; ln -s list 7.out; }
-bind_mounted() { small; printf earlier >shown; mount --bind shown 7.out && bg=unmount; }
+bind_mounted() {
+    small
+    printf earlier >shown
+    if mount --bind shown 7.out 2>/dev/null; then bg=unmount; else skip="no bind mounts here"; fi
+}
 # 7.out in a folder the user may not write, a link into one the user may.
 link_from_shut() {
     small_new; mkdir open; chmod 777 open; printf earlier >open/list; chown 65534 open/list
@@ -221,8 +226,12 @@ for row in "${rows[@]}"; do
     [[ -n $windows && $wrap == fsize* ]] && want_err="${want_err%: *}: *"
     fresh
     [[ $wrap == as_other* ]] && chmod 755 "$work" && chmod 777 .
-    bg=""
+    bg="" skip=""
     [[ $setup != - ]] && "$setup"
+    if [[ -n $skip ]]; then
+        echo "skipped: $name ($skip)"
+        continue
+    fi
     before=$(snapshot)
     # shellcheck disable=SC2086
     run "$program" $wrap
