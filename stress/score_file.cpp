@@ -6,20 +6,42 @@
 
 namespace quibbet::stress {
 
+namespace {
+
+// "n 3 t": appended piece by piece (g++ 12 warns wrongly on some string
+// concatenations at -O3).
+std::string header_of(int n, int t) {
+    std::string s = std::to_string(n);
+    s += ' ';
+    s += std::to_string(turns);
+    s += ' ';
+    s += std::to_string(t);
+    return s;
+}
+
+}  // namespace
+
 std::string score_file::text() const {
-    std::string s = std::to_string(n) + " " + std::to_string(turns) + " " + std::to_string(t) + "\n";
+    std::string s = header_of(n, t);
+    s += '\n';
     for (int k = 0; k < turns; ++k) {
-        for (int i = 0; i < n; ++i) s += std::to_string(at(k, i)) + " ";
-        s += "\n";
+        for (int i = 0; i < n; ++i) {
+            s += std::to_string(at(k, i));
+            s += ' ';
+        }
+        s += '\n';
     }
     return s;
 }
 
 std::string score_file::line() const {
-    std::string s = std::to_string(n) + " " + std::to_string(turns) + " " + std::to_string(t);
+    std::string s = header_of(n, t);
     for (int k = 0; k < turns; ++k) {
         s += k == 0 ? " | " : " / ";
-        for (int i = 0; i < n; ++i) s += (i ? " " : "") + std::to_string(at(k, i));
+        for (int i = 0; i < n; ++i) {
+            if (i != 0) s += ' ';
+            s += std::to_string(at(k, i));
+        }
     }
     return s;
 }
