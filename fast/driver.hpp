@@ -25,7 +25,7 @@
 
 namespace quibbet::fast {
 
-inline monotonous_queue s;
+extern monotonous_queue s;  // fast/tables.cpp
 
 template <class Next>
 message run(Next&& next) {

@@ -16,7 +16,7 @@
 
 namespace quibbet::fast {
 
-inline unsigned sum[maxn] = {};  // slots 1..n carry the tree
+extern unsigned sum[maxn];  // slots 1..n carry the tree (fast/tables.cpp)
 
 constexpr int lowbit(int x) { return x & -x; }
 
