@@ -13,7 +13,11 @@ a seeded generator of score files, and quibbet_stress, which checks any
 fast solver against the brute-force one on many drawn files and hands
 back the smallest file where they differ.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_STRIP_FILES ON)
+# Linux programs are stripped as they are packed; the Windows ones are
+# linked stripped already (and strip would stamp each .exe anew).
+if(NOT WIN32)
+  set(CPACK_STRIP_FILES ON)
+endif()
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
 if(WIN32)

@@ -9,8 +9,9 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# Stripped, as the packages are.
-cmake --install "$build" --prefix "$work/install" --strip >/dev/null
+# Stripped where the packages are.
+strip=$(grep -q '^set(CPACK_STRIP_FILES "ON")' "$build/CPackConfig.cmake" && echo --strip || true)
+cmake --install "$build" --prefix "$work/install" $strip >/dev/null
 cpack --config "$build/CPackConfig.cmake" -B "$work/packages" >/dev/null
 # Every file with its checksum.
 listing() { (cd "$1" && find . -type f -exec md5sum {} + | sed 's|  \./|  |' | sort -k2); }
