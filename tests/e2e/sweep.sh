@@ -31,8 +31,9 @@ declare -A folder=([quibbet]=$'7.in\n7.out' [quibbet_brute]=1.in [quibbet_gen]=3
 injected=0
 pairs=0
 
-# The calls of an undisturbed run, from main on, as "NAME K": the K-th call
-# of that name in the whole run.
+# The calls of an undisturbed run, from main on, as "NAME K W F C R": the
+# K-th call of that name in the whole run, after W writes, F fsyncs, C
+# closes and R renames.
 calls_of() {
     fresh
     "setup_$1"
@@ -41,7 +42,8 @@ calls_of() {
            if (name !~ /^[a-z_0-9]+$/) next
            k[name]++
            if (name == "rt_sigaction" && $0 ~ /SIGXFSZ/) from = 1
-           if (from && name != "exit_group") print name, k[name] }' "$work/trace"
+           if (from && name != "exit_group")
+               print name, k[name], k["write"] + 0, k["fsync"] + 0, k["close"] + 0, k["rename"] + 0 }' "$work/trace"
 }
 
 # check PROGRAM LABEL WANT STRICT: the last run, against the undisturbed
@@ -82,7 +84,7 @@ for program in quibbet quibbet_brute quibbet_gen; do
     "setup_$program"
     run "$program"
     if [[ -n ${written[$program]} ]]; then want=$(cat "${written[$program]}"); else want=$out; fi
-    while read -r name k; do
+    while read -r name k before_write before_fsync before_close before_rename; do
         for e in EIO ENOSPC EINTR; do
             disturbed "$program" "$program: $name #$k fails with $e" 1 "$name:error=$e:when=$k"
             injected=$((injected + 1))
@@ -92,11 +94,10 @@ for program in quibbet quibbet_brute quibbet_gen; do
         # EIO from here on). The counts are those of the undisturbed run up
         # to this call, which the disturbed run shares.
         rules=("$name:error=EIO:when=$k+")
+        declare -A before=([write]=$before_write [fsync]=$before_fsync [close]=$before_close [rename]=$before_rename)
         for later in write fsync close rename; do
             [[ $later == "$name" ]] && continue
-            seen=$(awk -v n="$name" -v k="$k" -v l="$later" '$1 == l { c++ } $1 == n && $2 == k { print c + 0; exit }' \
-                <<<"$(awk '{ sub(/^[0-9]+ +/, ""); name = $0; sub(/\(.*/, "", name); if (name ~ /^[a-z_0-9]+$/) print name, ++k[name] }' "$work/trace")")
-            rules+=("$later:error=ENOSPC:when=$((seen + 1))+")
+            rules+=("$later:error=ENOSPC:when=$((before[$later] + 1))+")
         done
         disturbed "$program" "$program: $name #$k fails with EIO, and every later write, fsync, close, rename" 0 "${rules[@]}"
         pairs=$((pairs + 1))
