@@ -199,14 +199,7 @@ int handle(const setup& s, const finding& first) {
     if (s.o.shrink) {
         checker c(s.fast, s.brute, (fs::path(s.work) / "shrink").string(), s.o.timeout);
         f = shrink(
-            first.drawn,
-            [&](const score_file& candidate) {
-                const verdict got = c.check(candidate);
-                if (!got.same_kind(first.v)) return false;
-                v = got;
-                return true;
-            },
-            tries);
+            first.drawn, [&](const score_file& candidate) { return c.check(candidate).same_kind(first.v); }, tries);
         v = c.check(f);  // the verdict of the file kept, not of the last one tried
     }
     const std::string text = report(s, first, f, v, tries);
