@@ -2,6 +2,7 @@
 // file a system: run_posix.cpp, run_windows.cpp.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace quibbet::stress {
@@ -20,9 +21,18 @@ run_result run_in(const std::string& program, const std::string& folder, const s
                   const std::string& err_file, double timeout);
 
 // The absolute path of the program `name` names: a path (made absolute),
-// or a name looked up in PATH. Empty, with `why` set, when there is none
-// that can be run.
+// or a name looked up in the search path, each also with program_suffix.
+// Empty, with `why` set, when there is none that can be run.
+// (find_program.cpp, the same everywhere, over the system's pieces below.)
 std::string find_program(const std::string& name, std::string& why);
+
+// What find_program needs of each system: the characters that make a name
+// a path, the separator of the search path, the search path itself, and
+// whether a file is a program this user may run (why not, when it is not).
+extern const char* const name_separators;
+extern const char path_list_separator;
+std::string search_path();
+bool runnable(const std::filesystem::path& p, std::string& why);
 
 // The folder of the running program, with its separator at the end.
 std::string own_folder();

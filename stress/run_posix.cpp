@@ -162,42 +162,25 @@ run_result run_in(const std::string& program, const std::string& folder, const s
     return r;
 }
 
-std::string find_program(const std::string& name, std::string& why) {
-    namespace fs = std::filesystem;
-    auto runnable = [&why](const fs::path& p) {
-        std::error_code ec;
-        if (!fs::is_regular_file(p, ec)) {
-            why = fs::exists(p, ec) ? "not a regular file" : "No such file or directory";
-            return false;
-        }
-        if (::access(p.c_str(), X_OK) != 0) {
-            why = std::strerror(errno);
-            return false;
-        }
-        return true;
-    };
-    if (name.empty()) {
-        why = "an empty name";
-        return {};
-    }
-    if (name.find('/') != std::string::npos) {
-        std::error_code ec;
-        const fs::path p = fs::absolute(name, ec);
-        return !ec && runnable(p) ? p.string() : std::string();
-    }
+const char* const name_separators = "/";
+const char path_list_separator = ':';
+
+std::string search_path() {
     const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    for (std::size_t start = 0;;) {
-        const std::size_t colon = dirs.find(':', start);
-        const std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-        std::error_code ec;
-        const fs::path p = fs::absolute(fs::path(dir.empty() ? "." : dir) / name, ec);
-        if (!ec && runnable(p)) return p.string();
-        if (colon == std::string::npos) break;
-        start = colon + 1;
+    return path ? path : "/usr/bin:/bin";
+}
+
+bool runnable(const std::filesystem::path& p, std::string& why) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(p, ec)) {
+        why = std::filesystem::exists(p, ec) ? "not a regular file" : "No such file or directory";
+        return false;
     }
-    why = "not found in PATH";
-    return {};
+    if (::access(p.c_str(), X_OK) != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 std::string own_folder() {

@@ -79,39 +79,20 @@ run_result run_in(const std::string& program, const std::string& folder, const s
     return r;
 }
 
-std::string find_program(const std::string& name, std::string& why) {
-    namespace fs = std::filesystem;
-    auto runnable = [&why](const fs::path& p) {
-        std::error_code ec;
-        if (fs::is_regular_file(p, ec)) return true;
-        why = fs::exists(p, ec) ? "not a regular file" : "No such file or directory";
-        return false;
-    };
-    if (name.empty()) {
-        why = "an empty name";
-        return {};
-    }
-    std::error_code ec;
-    if (name.find_first_of("/\\") != std::string::npos) {
-        const fs::path p = fs::absolute(name, ec);
-        if (!ec && runnable(p)) return p.string();
-        if (!ec && runnable(fs::path(p.string() + ".exe"))) return p.string() + ".exe";
-        return {};
-    }
+const char* const name_separators = "/\\";
+const char path_list_separator = ';';
+
+// The working folder first, as Windows looks for programs.
+std::string search_path() {
     const char* path = std::getenv("PATH");
-    std::string dirs = std::string(".;") + (path ? path : "");
-    for (std::size_t start = 0;;) {
-        const std::size_t semi = dirs.find(';', start);
-        const std::string dir = dirs.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
-        for (const char* suffix : {"", ".exe"}) {
-            const fs::path p = fs::absolute(fs::path(dir.empty() ? "." : dir) / (name + suffix), ec);
-            if (!ec && runnable(p)) return p.string();
-        }
-        if (semi == std::string::npos) break;
-        start = semi + 1;
-    }
-    why = "not found in PATH";
-    return {};
+    return std::string(".;") + (path ? path : "");
+}
+
+bool runnable(const std::filesystem::path& p, std::string& why) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(p, ec)) return true;
+    why = std::filesystem::exists(p, ec) ? "not a regular file" : "No such file or directory";
+    return false;
 }
 
 std::string own_folder() {

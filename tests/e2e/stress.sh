@@ -66,6 +66,18 @@ if [[ -z $windows ]]; then
     found no_output "the fast solver exits 0 but writes no 7.out" "7 3 0\n$(zeros 7)"
 fi
 
+# Programs named without a folder are looked up in PATH (wine keeps a PATH
+# of its own).
+fresh
+if [[ -z $windows ]]; then
+    PATH="$(dirname "${path[quibbet]}"):$PATH" invoke 0 "${path[quibbet_stress]}" --fast quibbet --brute quibbet_brute \
+        --seed 3 --cases 20
+    expect "stress: solvers found in PATH" 0 "" "quibbet_stress: no finding in 20 cases (seed 3, * s)"$'\n'
+fi
+run_args quibbet_stress --fast no-such-solver-anywhere
+expect "stress: a solver not in PATH" 2 \
+    "quibbet_stress: cannot run the fast solver 'no-such-solver-anywhere': not found in PATH (see quibbet_stress --help)" ""
+
 # Against quibbet itself: nothing in a few thousand cases.
 fresh
 cases=$([[ -n $windows ]] && echo 100 || echo 3000)

@@ -1,0 +1,42 @@
+// Finding the program a name names, the same on every system, over the
+// pieces each system gives (run.hpp).
+#include <filesystem>
+#include <vector>
+
+#include "stress/run.hpp"
+
+namespace quibbet::stress {
+
+std::string find_program(const std::string& name, std::string& why) {
+    namespace fs = std::filesystem;
+    if (name.empty()) {
+        why = "an empty name";
+        return {};
+    }
+    const bool is_path = name.find_first_of(name_separators) != std::string::npos;
+    std::vector<fs::path> places;
+    if (is_path) {
+        places.emplace_back(name);
+    } else {
+        const std::string dirs = search_path();
+        for (std::size_t start = 0;;) {
+            const std::size_t end = dirs.find(path_list_separator, start);
+            const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            places.push_back(fs::path(dir.empty() ? "." : dir) / name);
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+    }
+    std::vector<std::string> suffixes{""};
+    if (*program_suffix != '\0') suffixes.emplace_back(program_suffix);
+    for (const fs::path& place : places)
+        for (const std::string& suffix : suffixes) {
+            std::error_code ec;
+            const fs::path p = fs::absolute(place.string() + suffix, ec);
+            if (!ec && runnable(p, why)) return p.string();
+        }
+    if (!is_path) why = "not found in PATH";
+    return {};
+}
+
+}  // namespace quibbet::stress
