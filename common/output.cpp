@@ -18,11 +18,11 @@ void output_file::discard() {
     temp_.cut(0);
 }
 
-message output_file::open(const char* name) {
+message output_file::open(const char* name, links how) {
     discard();
     sys::kind k = sys::kind::none;
     sys::earlier keep;
-    if (const int err = sys::look(name, target_, k, keep); err != 0) return reason(err);
+    if (const int err = sys::look(name, how == links::follow, target_, k, keep); err != 0) return reason(err);
     exists_ = k == sys::kind::regular;
     if (k == sys::kind::other) {
         way_ = way::straight;

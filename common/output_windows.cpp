@@ -38,7 +38,7 @@ void note_standard_streams() {}
 
 void ignore_signals(bool) {}
 
-int look(const char* name, path& target, kind& k, earlier&) {
+int look(const char* name, bool, path& target, kind& k, earlier&) {
     k = kind::none;
     if (!target.assign(name)) return ENAMETOOLONG;
     struct _stat64 st {};
