@@ -1,5 +1,6 @@
 #include "stress/check.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "stress/trouble.hpp"
@@ -28,9 +29,11 @@ const char* where_name(int code) {
 
 long long list_bound(int n) { return 12LL * n + 2; }
 
-// No file a run writes may grow past this: room to copy its input twice
-// over, say, but not to fill the disk or the memory.
-long long largest_file(const std::string& input) { return 2 * static_cast<long long>(input.size()) + (1 << 20); }
+// No file a run writes may grow past this: room to copy its input a few
+// times over, but not to fill the disk or the memory.
+long long largest_file(const std::string& input) {
+    return std::max(1LL << 20, 4 * static_cast<long long>(input.size()));
+}
 
 std::string describe(const verdict& v, double timeout) {
     switch (v.what) {
@@ -119,7 +122,7 @@ verdict checker::check(const score_file& f) {
     v.wrote = o.list.what == found_file::kind::regular;
     if (v.wrote) v.actual = o.list.text;
     const long long largest = largest_file(text);
-    if (r.too_large) {
+    if (r.too_large || o.list.size > largest) {
         v.what = verdict::kind::too_much;
         v.bound = largest;
         v.code = r.err_size > largest  ? in_standard_error

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -69,6 +70,10 @@ int handle(const setup& s, const folder& work, finding& f, std::string& text) {
             text = std::string(program) + ": no finding on " + s.o.file + " (first three turns)\n";
             return 0;
         }
+        if (again.what != verdict::kind::reference) {
+            std::printf("found on %s: %s\n", s.o.file.c_str(), f.drawn.line().c_str());
+            std::fflush(stdout);
+        }
     }
     const std::string where = f.case_no != 0 ? "case " + std::to_string(f.case_no) + " of seed " +
                                                    std::to_string(s.o.seed)
@@ -80,6 +85,7 @@ int handle(const setup& s, const folder& work, finding& f, std::string& text) {
         std::fprintf(stderr, "%s: %s: a fault of the reference: %s\n", program, where.c_str(), why.c_str());
         return 2;
     }
+    if (again.same_kind(f.first)) f.first = again;  // with all it says
     f.kept = f.drawn;
     f.v = again;
     if (again.same_kind(f.first) && s.o.shrink) {

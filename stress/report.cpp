@@ -32,10 +32,12 @@ std::vector<std::string> words(const std::string& list) {
     return w;
 }
 
-// Visible text of a list: line ends and other control bytes spelled out.
-std::string shown(const std::string& s) {
+// Visible text: line ends and other control bytes spelled out, cut with
+// "..." once it is `most` characters long.
+std::string head(const std::string& s, std::size_t most = std::string::npos) {
     std::string out;
     for (const unsigned char c : s) {
+        if (out.size() >= most) return out + "...";
         if (c == '\n')
             out += "\\n";
         else if (c == '\r')
@@ -48,11 +50,6 @@ std::string shown(const std::string& s) {
             out += static_cast<char>(c);
     }
     return out;
-}
-
-// At most `most` bytes of `s`, and "..." where it was cut.
-std::string head(const std::string& s, std::size_t most) {
-    return s.size() <= most ? shown(s) : shown(s.substr(0, most)) + "...";
 }
 
 std::string first_difference(const std::string& want, const std::string& got) {
@@ -69,7 +66,7 @@ std::string first_difference(const std::string& want, const std::string& got) {
     std::size_t at = 0;
     while (at < want.size() && at < got.size() && want[at] == got[at]) ++at;
     return "the same counts, but the bytes differ from byte " + std::to_string(at + 1) + " on (expected '" +
-           shown(want.substr(at, 8)) + "', got '" + shown(got.substr(at, 8)) + "')";
+           head(want.substr(at, 8)) + "', got '" + head(got.substr(at, 8)) + "')";
 }
 
 std::string number(double x) {
