@@ -198,7 +198,7 @@ int run(int argc, char** argv) {
     try {
         work.remove_work();
     } catch (const trouble& e) {
-        if (status >= 0) status = trouble_status(e.what());
+        if (status >= 0 && status < 2) status = trouble_status(e.what());  // one line: the first trouble
         text.clear();
     }
     if (const int sig = status < 0 ? -status : stop_signal()) end_by(sig);
