@@ -52,9 +52,9 @@ public:
     // for files saved into a folder others may write.
     enum class links { follow, replace };
 
-    // Opens the stream for `name` (text mode). Returns an empty message, or
-    // what went wrong.
-    message open(const char* name, links how = links::follow);
+    // Opens the stream for `name`, in text mode or (`binary`) byte for byte.
+    // Returns an empty message, or what went wrong.
+    message open(const char* name, links how = links::follow, bool binary = false);
 
     // The stream to write into; valid between open() and commit().
     std::FILE* stream() const { return out_; }
@@ -67,7 +67,7 @@ public:
 private:
     enum class way { straight, replace, in_place };
 
-    message open_in_place();
+    message open_in_place(bool binary);
     message finish_in_place(long long size);
     message copy_in_place();
     void discard();

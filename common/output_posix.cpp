@@ -236,7 +236,7 @@ void remove_temp(const path& temp) {
     armed = 0;
 }
 
-std::FILE* stream_of(int fd) { return ::fdopen(fd, "w"); }
+std::FILE* stream_of(int fd, bool) { return ::fdopen(fd, "w"); }
 
 int descriptor_of(std::FILE* out) { return ::fileno(out); }
 

@@ -89,8 +89,9 @@ bool refused(int err);
 // Removes the temporary file and forgets it.
 void remove_temp(const path& temp);
 
-// The stream over `fd`, in text mode; nullptr with errno set.
-std::FILE* stream_of(int fd);
+// The stream over `fd`, in text mode or byte for byte; nullptr with errno
+// set.
+std::FILE* stream_of(int fd, bool binary);
 
 // The descriptor under a stream.
 int descriptor_of(std::FILE* out);

@@ -23,6 +23,17 @@ namespace {
 
 std::string joined(const std::string& dir, const std::string& name) { return (fs::path(dir) / name).string(); }
 
+// remove_all, again for a while where it fails: a process that has just
+// ended may hold its folder and files open a little longer (a sharing
+// violation), as may a virus scanner.
+void remove_patiently(const fs::path& p, std::error_code& ec) {
+    for (int attempt = 0;; ++attempt) {
+        fs::remove_all(p, ec);
+        if (!ec || attempt == 200) return;
+        ::Sleep(10);
+    }
+}
+
 }  // namespace
 
 int may_write(const std::string& dir) { return ::_access(dir.c_str(), 2) == 0 ? 0 : errno; }
@@ -111,7 +122,7 @@ found_file folder::read(const std::string& name, std::size_t bound) const {
 
 void folder::remove(const std::string& name) const {
     std::error_code ec;
-    fs::remove_all(joined(path_, name), ec);
+    remove_patiently(joined(path_, name), ec);
     if (ec) fail_ec("cannot remove " + joined(path_, name), ec);
 }
 
@@ -119,7 +130,7 @@ void folder::clear() const {
     std::error_code ec;
     for (fs::directory_iterator it(path_, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code gone;
-        fs::remove_all(it->path(), gone);
+        remove_patiently(it->path(), gone);
         if (gone) fail_ec("cannot remove " + it->path().string(), gone);
     }
     if (ec) fail_ec("cannot read " + path_, ec);
@@ -128,7 +139,7 @@ void folder::clear() const {
 void folder::remove_work() {
     if (path_.empty()) return;
     std::error_code ec;
-    fs::remove_all(path_, ec);
+    remove_patiently(path_, ec);
     if (ec) fail_ec("cannot remove " + path_, ec);
     path_.clear();
 }

@@ -181,7 +181,7 @@ void save(const setup& s, const finding& f, const std::string& text) {
         if (there != fs::file_type::not_found && there != fs::file_type::regular && there != fs::file_type::symlink)
             throw trouble("cannot save " + file + ": it is not a regular file");
         output_file out;
-        message m = out.open(file.c_str(), output_file::links::replace);
+        message m = out.open(file.c_str(), output_file::links::replace, true);
         if (m.empty()) {
             std::fwrite(content.data(), 1, content.size(), out.stream());  // commit() checks every write
             m = out.commit();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 
 #include "stress/run.hpp"
 #include "stress/trouble.hpp"
@@ -40,6 +41,23 @@ void keep_start(const std::string& name, std::size_t shown, std::string& text, l
     std::filesystem::remove(name, ec);
 }
 
+// Until every process of the job has ended (TerminateJobObject only starts
+// it), so that no file of theirs is still open.
+void wait_until_empty(HANDLE job) {
+    for (;;) {
+        JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info{};
+        if (!::QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &info, sizeof info, nullptr) ||
+            info.ActiveProcesses == 0)
+            return;
+        ::Sleep(1);
+    }
+}
+
+// A child inherits every inheritable handle of this process, those another
+// job is giving its own child too: each run makes its handles, starts its
+// child and closes them while no other does.
+std::mutex starting;
+
 }  // namespace
 
 void end_strays() {}
@@ -54,6 +72,7 @@ run_result runner::run(const std::string& program, const folder& where, const ru
     run_result r;
     // Standard output and error go beside the solver's folder, not in it.
     const std::string out_file = where.name() + ".out", err_file = where.name() + ".err";
+    std::unique_lock<std::mutex> hold(starting);
     HANDLE in = open_for_child("NUL", false);
     HANDLE out = open_for_child(out_file, true);
     HANDLE err = open_for_child(err_file, true);
@@ -83,6 +102,7 @@ run_result runner::run(const std::string& program, const folder& where, const ru
                                        CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, where.name().c_str(), &si, &pi);
     const DWORD made_error = ::GetLastError();
     for (HANDLE h : {in, out, err}) ::CloseHandle(h);
+    hold.unlock();
     if (!made) {
         ::CloseHandle(job);
         if (made_error == ERROR_BAD_EXE_FORMAT || made_error == ERROR_FILE_NOT_FOUND ||
@@ -99,6 +119,7 @@ run_result runner::run(const std::string& program, const folder& where, const ru
         r.how = run_result::end::timed_out;
         ::TerminateJobObject(job, 1);
         ::WaitForSingleObject(pi.hProcess, INFINITE);
+        wait_until_empty(job);
     } else {
         DWORD code = 0;
         ::GetExitCodeProcess(pi.hProcess, &code);
@@ -110,6 +131,7 @@ run_result runner::run(const std::string& program, const folder& where, const ru
             r.code = static_cast<int>(code);
         }
         ::TerminateJobObject(job, 1);
+        wait_until_empty(job);
     }
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ::CloseHandle(pi.hThread);
