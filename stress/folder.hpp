@@ -66,6 +66,7 @@ public:
     int descriptor() const { return fd_; }
 
 private:
+    void remove_work_once();
     folder(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
     int fd_ = -1;
     int parent_ = -1;  // the work folder: its parent, to remove it from

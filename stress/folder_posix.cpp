@@ -338,6 +338,16 @@ void folder::clear() const {
 
 void folder::remove_work() {
     if (fd_ < 0 || parent_ < 0) return;
+    // Once more where it fails: a failure may pass (a busy file system, a
+    // process of another job just ending); the second one is the answer.
+    try {
+        remove_work_once();
+    } catch (const trouble&) {
+        remove_work_once();
+    }
+}
+
+void folder::remove_work_once() {
     // Still the folder made? A solver may have moved it and put something
     // else in its place: then empty the one made, wherever it is now.
     struct stat mine {}, there {};

@@ -1,4 +1,5 @@
-// Jobs as processes, and the stop signals through a signalfd.
+// Jobs as processes, and the stop signals (and the jobs' ends) through a
+// signalfd.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
@@ -33,12 +34,19 @@ sigset_t stop_set() {
     return set;
 }
 
+// The stop signals and SIGCHLD, which says that a job may have ended.
+sigset_t watched_set() {
+    sigset_t set = stop_set();
+    sigaddset(&set, SIGCHLD);
+    return set;
+}
+
 }  // namespace
 
 void watch_stops() {
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
-    const sigset_t set = stop_set();
+    const sigset_t set = watched_set();
     if (::sigprocmask(SIG_BLOCK, &set, nullptr) != 0) fail("cannot hold back the stop signals", errno);
     signals_fd = ::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
     if (signals_fd < 0) fail("cannot watch for the stop signals", errno);
@@ -50,6 +58,7 @@ int stop_signal() {
     for (;;) {
         const ssize_t got = ::read(signals_fd, &info, sizeof info);
         if (got == static_cast<ssize_t>(sizeof info)) {
+            if (info.ssi_signo == SIGCHLD) continue;  // no stop: a process ended
             arrived = static_cast<int>(info.ssi_signo);
             return arrived;
         }
@@ -75,10 +84,6 @@ void* shared_memory(std::size_t size) {
 }
 
 void side_by_side(int count, const std::function<void(int)>& work, int tick_ms, const std::function<void()>& tick) {
-    // Every job holds the writing end of `done`; the reading end sees its
-    // end once the last job has gone.
-    int done[2];
-    if (::pipe2(done, O_CLOEXEC) != 0) fail("cannot start the jobs", errno);
     const pid_t self = ::getpid();
     std::vector<pid_t> jobs;
     int failed_start = 0;
@@ -89,7 +94,6 @@ void side_by_side(int count, const std::function<void(int)>& work, int tick_ms, 
             break;
         }
         if (pid == 0) {
-            ::close(done[0]);
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (::getppid() != self) std::_Exit(1);
             try {
@@ -101,41 +105,50 @@ void side_by_side(int count, const std::function<void(int)>& work, int tick_ms, 
         }
         jobs.push_back(pid);
     }
-    ::close(done[1]);
     int sig = 0;
     if (failed_start != 0)
         for (const pid_t pid : jobs) ::kill(pid, SIGTERM);
-    for (bool all_gone = false; !all_gone;) {
-        struct pollfd p[2] = {{done[0], POLLIN, 0}, {signals_fd, POLLIN, 0}};
-        const int got = ::poll(p, 2, tick_ms > 0 && sig == 0 ? tick_ms : -1);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            // Nothing to wait with: end the jobs, and say so.
+    // Each job's end comes as SIGCHLD through the signal descriptor; it is
+    // reaped then, and the wait goes on until none is left.
+    int lost = 0, how = 0;
+    std::size_t left = jobs.size();
+    std::vector<bool> gone(jobs.size(), false);
+    auto reap_ended = [&] {
+        for (std::size_t k = 0; k < jobs.size(); ++k) {
+            if (gone[k]) continue;
+            int status = 0;
+            const pid_t got = ::waitpid(jobs[k], &status, WNOHANG);
+            if (got == 0 || (got < 0 && errno == EINTR)) continue;
+            gone[k] = true;
+            --left;
+            if (got == jobs[k] && !(WIFEXITED(status) && WEXITSTATUS(status) == 0) && lost == 0) {
+                lost = jobs[k];
+                how = status;
+            }
+        }
+    };
+    reap_ended();
+    while (left != 0) {
+        struct pollfd p {
+            signals_fd, POLLIN, 0
+        };
+        const int got = ::poll(&p, 1, tick_ms > 0 && sig == 0 ? tick_ms : -1);
+        if (got < 0 && errno != EINTR) {
+            // Nothing to wait with: end the jobs, wait for each, and say so.
             failed_start = errno;
-            for (const pid_t pid : jobs) ::kill(pid, SIGKILL);
+            for (std::size_t k = 0; k < jobs.size(); ++k)
+                if (!gone[k]) {
+                    ::kill(jobs[k], SIGKILL);
+                    while (::waitpid(jobs[k], nullptr, 0) < 0 && errno == EINTR) {
+                    }
+                }
             break;
         }
-        if (got == 0) {
-            tick();
-            continue;
-        }
-        if ((p[1].revents & POLLIN) != 0 && sig == 0 && (sig = stop_signal()) != 0)
-            for (const pid_t pid : jobs) ::kill(pid, sig);  // not yet reaped: still theirs
-        if ((p[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-            char c;
-            all_gone = ::read(done[0], &c, 1) <= 0;
-        }
-    }
-    ::close(done[0]);
-    int lost = 0, how = 0;
-    for (const pid_t pid : jobs) {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0) && lost == 0) {
-            lost = pid;
-            how = status;
-        }
+        if (got == 0) tick();
+        if (sig == 0 && (sig = stop_signal()) != 0)
+            for (std::size_t k = 0; k < jobs.size(); ++k)
+                if (!gone[k]) ::kill(jobs[k], sig);  // not yet reaped: still theirs
+        reap_ended();
     }
     end_strays();
     if (sig != 0) throw stopped{sig};

@@ -52,7 +52,7 @@ struct failure {
 
 // The child: system calls only (async-signal-safe), then exec.
 [[noreturn]] void child(int report, int null_fd, int out_fd, int err_fd, int dir_fd, rlim_t largest,
-                        const char* program, char* const* argv) {
+                        const char* program, char* const* argv, const int* ignored) {
     auto die = [report](int s) {
         const failure f{s, errno};
         (void)!::write(report, &f, sizeof f);
@@ -70,10 +70,12 @@ struct failure {
     if (::setrlimit(RLIMIT_FSIZE, &fs) != 0) die(limit);
     const struct rlimit no_core {0, 0};
     ::setrlimit(RLIMIT_CORE, &no_core);  // a lower hard limit is no harm
+    // Caught signals are the default again at exec; ignored ones stay
+    // ignored unless set back here.
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
-    for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &dfl, nullptr);  // SIGKILL, SIGSTOP refuse: no harm
+    for (const int* sig = ignored; *sig != 0; ++sig) ::sigaction(*sig, &dfl, nullptr);
     sigset_t none;
     sigemptyset(&none);
     if (::sigprocmask(SIG_SETMASK, &none, nullptr) != 0) die(dispositions);
@@ -203,9 +205,17 @@ void end_strays() {
 
 struct runner::parts {
     int null_fd = -1, out_fd = -1, err_fd = -1;
+    int ignored[NSIG] = {};  // the signals ignored here, 0 after the last
 };
 
 runner::runner() : p_(new parts) {
+    // The signals this process ignores (its own choice, or as it was
+    // started): a solver gets each back as the default.
+    int k = 0;
+    for (int sig = 1; sig < NSIG; ++sig) {
+        struct sigaction now {};
+        if (::sigaction(sig, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) p_->ignored[k++] = sig;
+    }
     // Whatever a solver's processes leave running comes back here.
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     p_->null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -233,8 +243,11 @@ run_result runner::run(const std::string& program, const folder& where, const ru
     if (const int sig = stop_signal()) throw stopped{sig};
     for (const int fd : {p_->out_fd, p_->err_fd})
         if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) fail("cannot empty a solver's output", errno);
+    // A step of the child that fails says which, with its errno, through
+    // `report`; it is read once the child has ended, so that nothing here
+    // waits on that pipe's end.
     int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) fail("cannot start a solver", errno);
+    if (::pipe2(report, O_CLOEXEC | O_NONBLOCK) != 0) fail("cannot start a solver", errno);
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
     const auto started = clock_type::now();
     const pid_t pid = ::fork();
@@ -246,25 +259,23 @@ run_result runner::run(const std::string& program, const folder& where, const ru
     }
     if (pid == 0)
         child(report[1], p_->null_fd, p_->out_fd, p_->err_fd, where.descriptor(),
-              static_cast<rlim_t>(limits.largest_file) + 1, program.c_str(), argv);
+              static_cast<rlim_t>(limits.largest_file) + 1, program.c_str(), argv, p_->ignored);
     ::close(report[1]);
     ::setpgid(pid, pid);  // as the child does: either may come first
-    // Nothing comes through `report` once exec has closed it; a step that
-    // failed says which, with its errno.
-    failure f{-1, 0};
-    ssize_t got = 0;
-    while ((got = ::read(report[0], &f, sizeof f)) < 0 && errno == EINTR) {
-    }
-    ::close(report[0]);
     int status = 0;
     struct rusage use {};
-    if (got != 0) {
-        ::kill(pid, SIGKILL);
-        reap(pid, &status, &use);
-        if (got != static_cast<ssize_t>(sizeof f)) fail("cannot start a solver", got < 0 ? errno : EIO);
+    // What the child said, once it has ended: nothing when exec worked.
+    auto check_start = [&] {
+        failure f{-1, 0};
+        ssize_t got = 0;
+        while ((got = ::read(report[0], &f, sizeof f)) < 0 && errno == EINTR) {
+        }
+        ::close(report[0]);
+        if (got <= 0) return;
+        if (got != static_cast<ssize_t>(sizeof f)) fail("cannot start a solver", EIO);
         if (f.step == exec && given_wrong(f.err)) throw unusable(std::strerror(f.err));
         fail(step_name(f.step), f.err);
-    }
+    };
     // Wait for its end, the timeout or a stop signal.
     const int pfd = pidfd_of(pid);
     const int watch_err = pfd < 0 ? errno : 0;
@@ -274,6 +285,7 @@ run_result runner::run(const std::string& program, const folder& where, const ru
         reap(pid, &status, &use);
         end_strays();
         if (pfd >= 0) ::close(pfd);
+        check_start();
         fail(what, err);
     };
     if (pfd < 0 && watch_err != ENOSYS) give_up(watch_err, "cannot watch a solver");
@@ -306,7 +318,11 @@ run_result runner::run(const std::string& program, const folder& where, const ru
     ::kill(-pid, SIGKILL);
     reap(pid, &status, &use);
     end_strays();
-    if (sig != 0) throw stopped{sig};
+    if (sig != 0) {
+        ::close(report[0]);
+        throw stopped{sig};
+    }
+    check_start();
     run_result r;
     r.seconds = seconds;
     if (!ended) {
