@@ -117,8 +117,10 @@ void side_by_side(int count, const std::function<void(int)>& work, int tick_ms, 
         for (std::size_t k = 0; k < jobs.size(); ++k) {
             if (gone[k]) continue;
             int status = 0;
-            const pid_t got = ::waitpid(jobs[k], &status, WNOHANG);
-            if (got == 0 || (got < 0 && errno == EINTR)) continue;
+            pid_t got = 0;
+            while ((got = ::waitpid(jobs[k], &status, WNOHANG)) < 0 && errno == EINTR) {
+            }
+            if (got == 0) continue;
             gone[k] = true;
             --left;
             if (got == jobs[k] && !(WIFEXITED(status) && WEXITSTATUS(status) == 0) && lost == 0) {
