@@ -6,10 +6,11 @@ file work (reads the file, writes the same count list: to 7.out by a new
 file synced and renamed, as quibbet does, or on standard output, as
 quibbet_brute does).
 
-    python3 bench/startup.py BUILD [--runs 300] [--rounds 7] [--dir DIR]
+    python3 bench/startup.py BUILD [--runs 300] [--rounds 7] [--dir DIR] [--bin DIR]
 
 BUILD is a build folder with the benchmarks (bin/ holds the solvers,
-bench/ startup_ref and launch). Every program first runs once, and its
+bench/ startup_ref and launch); --bin takes the solvers from another
+folder instead, an earlier build's bin/ say. Every program first runs once, and its
 list must equal the others'. Then, in interleaved rounds after a warm-up
 round, each program runs RUNS times in a row (launch -n) and the round's
 figure is the wall time of one run, start and end included: spawned,
@@ -28,13 +29,13 @@ import sys
 import tempfile
 
 TINY = "6 3 3\n2 -5 1 1 1 -9\n3 -1 -1 3 0 0\n1 -1 1 -1 1 -1\n"  # ties of totals and of lengths
-# name, path in the build, arguments, the file it writes (None: its list
+# name, path in the build (BIN/: in the solvers' folder), arguments, the file it writes (None: its list
 # is on standard output), the program it is measured against
 PROGRAMS = [
     ("C, as quibbet", "bench/startup_ref", [], "7.out", None),
-    ("quibbet", "bin/quibbet", [], "7.out", "C, as quibbet"),
+    ("quibbet", "BIN/quibbet", [], "7.out", "C, as quibbet"),
     ("C, as quibbet_brute", "bench/startup_ref", ["-"], None, None),
-    ("quibbet_brute", "bin/quibbet_brute", [], None, "C, as quibbet_brute"),
+    ("quibbet_brute", "BIN/quibbet_brute", [], None, "C, as quibbet_brute"),
 ]
 GOAL = 1.5  # a solver's start-up over the C program's, at most
 
@@ -99,8 +100,13 @@ def main():
     ap.add_argument("--runs", type=int, default=300, help="runs in a row that make one round's figure")
     ap.add_argument("--rounds", type=int, default=7, help="interleaved rounds after the warm-up")
     ap.add_argument("--dir", default=None, help="work folder (default: the fastest)")
+    ap.add_argument("--bin", default=None, help="the solvers' folder (default BUILD/bin)")
     a = ap.parse_args()
     build = os.path.abspath(a.build)
+    solvers = os.path.abspath(a.bin or os.path.join(build, "bin"))
+
+    def where(rel):
+        return os.path.join(solvers, rel[4:]) if rel.startswith("BIN/") else os.path.join(build, rel)
     launch = os.path.join(build, "bench", "launch")
     parent = a.dir or fastest_folder()
     work = tempfile.mkdtemp(prefix="quibbet-startup-", dir=parent)
@@ -112,13 +118,13 @@ def main():
             for file in ("7.in", "1.in"):
                 with open(os.path.join(folders[name], file), "w") as f:
                     f.write(TINY)
-            lists[name] = once(os.path.join(build, rel), args, writes, folders[name])
+            lists[name] = once(where(rel), args, writes, folders[name])
         if len(set(lists.values())) != 1:
             sys.exit("startup.py: the count lists differ: " + repr(lists))
         times = {name: [] for name, *_ in PROGRAMS}
         for r in range(a.rounds + 1):
             for name, rel, args, *_ in PROGRAMS:
-                seconds = per_run(launch, os.path.join(build, rel), args, folders[name], a.runs)
+                seconds = per_run(launch, where(rel), args, folders[name], a.runs)
                 if r > 0:  # the first round warms up
                     times[name].append(seconds)
         print(f"start-up on a file of 6 positions and 3 turns, in {parent} "
@@ -133,7 +139,7 @@ def main():
                          f"{'within' if med <= GOAL else 'NOT within'} {GOAL}x")
             print(line)
         for name, rel, *_ in PROGRAMS[1::2]:
-            print(f"  {name} needs: {libraries(os.path.join(build, rel))}")
+            print(f"  {name} needs: {libraries(where(rel))}")
         print(f"  startup_ref needs: {libraries(os.path.join(build, 'bench/startup_ref'))}")
     finally:
         shutil.rmtree(work, ignore_errors=True)
