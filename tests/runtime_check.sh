@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The fast solver needs no library but the C library at run time: the
 # shared libraries its program file names (readelf -d) are the C library
-# and the dynamic loader, or none in a static build. A C++ runtime there
-# (libstdc++, libc++, libgcc_s, libm) is what doubles its start-up; an
-# exception, a stream or an allocation by new in its code brings it back.
+# and the dynamic loader, or none in a static build. Any other there is
+# loaded at every start: the C++ runtime (libstdc++, and with it libm and
+# libgcc_s) doubled its start-up, and an exception, a stream or an
+# allocation by new in its code would bring it back.
 #   runtime_check.sh READELF PROGRAM
 set -euo pipefail
 readelf=$1 program=$2
