@@ -33,13 +33,16 @@ pairs=0
 
 # The calls of an undisturbed run, from main on, as "NAME K W F C R": the
 # K-th call of that name in the whole run, after W writes, F fsyncs, C
-# closes and R renames.
+# closes and R renames. All but brk, which has no error return: the kernel
+# refuses a new break by handing back the old one, and an error injected
+# there reads to the C library as a break moved past the heap (memory.sh
+# refuses memory as the kernel does).
 calls_of() {
     fresh
     "setup_$1"
     strace -f -qq -o "$work/trace" "${path[$1]}" >/dev/null 2>&1
     awk '{ sub(/^[0-9]+ +/, ""); name = $0; sub(/\(.*/, "", name)
-           if (name !~ /^[a-z_0-9]+$/) next
+           if (name !~ /^[a-z_0-9]+$/ || name == "brk") next
            k[name]++
            if (name == "rt_sigaction" && $0 ~ /SIGXFSZ/) from = 1
            if (from && name != "exit_group")
