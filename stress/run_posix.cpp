@@ -314,8 +314,10 @@ run_result runner::run(const std::string& program, const folder& where, const ru
     const double seconds = std::chrono::duration<double>(clock_type::now() - started).count();
     if (pfd >= 0) ::close(pfd);
     // Its group goes while the leader, unreaped, keeps the group's number
-    // from reuse; then whatever left the group.
+    // from reuse (and the leader itself, should it have no group); then
+    // whatever left the group.
     ::kill(-pid, SIGKILL);
+    ::kill(pid, SIGKILL);
     reap(pid, &status, &use);
     end_strays();
     if (sig != 0) {

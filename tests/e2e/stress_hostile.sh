@@ -136,6 +136,7 @@ done
 for sig in INT TERM HUP; do
     fresh
     new_state
+    rm -f "$work/out"  # so that the wait below is for this run's first line
     TMPDIR=$PWD/tmp env --default-signal=INT "${path[quibbet_stress]}" --fast "$hostile/slow_wrong" --seed 7 --jobs 2 \
         >"$work/out" 2>"$work/err" &
     pid=$!
