@@ -161,8 +161,9 @@ run_args quibbet_stress --help
 run_args quibbet_stress --version
 expect "stress: --version" 0 "" "quibbet_stress ${QUIBBET_VERSION:-*}"$'\n'
 printf '1 2 1\n1\n1\n' >two
-for bad_args in "--cases 0" "--cases x" "--bogus" "--jobs" "--timeout -1" "--max-n 100000" "--seed -1" "extra" \
-    "--fast /no/such/solver" "--file /no/such/file" "--file two" "--seconds 0" "--save="; do
+for bad_args in "--cases 0" "--cases x" "--cases +3" "--bogus" "--jobs" "--timeout -1" "--max-n 100000" "--seed -1" \
+    "--seed 18446744073709551616" "extra" "--fast /no/such/solver" "--file /no/such/file" "--file two" "--file /" \
+    "--seconds 0" "--save=" "--save /dev/null/x"; do
     # shellcheck disable=SC2086
     run_args quibbet_stress $bad_args
     if [[ $status == 2 && $err == "quibbet_stress: "*" (see quibbet_stress --help)" && $(wc -l <<<"$err") == 1 &&
