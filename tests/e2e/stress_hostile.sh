@@ -108,6 +108,47 @@ if command -v strace >/dev/null; then
         ok || bad "hostile: folders that cannot be removed" "status $status, '$err'"
 fi
 
+# Trouble of its own, as a user meets it: status 2 and one line with the
+# system's reason, nothing on standard output, nothing left.
+# trouble NAME STDERR WRAPPER...: quibbet_stress, seed 3, 20 cases of the
+# project's own fast solver, run under the wrapper.
+trouble() {
+    local name=$1 want=$2
+    TMPDIR=${TMPDIR_ROW:-$PWD/tmp} invoke $(($# - 2)) "${@:3}" "${path[quibbet_stress]}" --seed 3 --cases 20 --jobs 4 \
+        --save "$PWD/found" ${FAST_ROW:+--fast "$FAST_ROW"}
+    if [[ $status == 2 && $err == $want && $(wc -l <<<"$err") == 1 && -z $out && -z $(ls -A "${TMPDIR_ROW:-tmp}" | grep -vx filler) &&
+        ! -e found ]]; then ok
+    else bad "hostile: trouble: $name" "status $status, '$err', out '${out:0:100}'"; fi
+}
+descriptors() { (ulimit -n "$1" && exec "${@:2}"); }
+fresh
+new_state
+trouble "five descriptors" "quibbet_stress: *: Too many open files" descriptors 5
+printf 'this is not a program\n' >not_a_program && chmod +x not_a_program
+FAST_ROW=$PWD/not_a_program trouble "a solver that cannot be run" \
+    "quibbet_stress: cannot run the fast solver '$PWD/not_a_program': Exec format error (see quibbet_stress --help)"
+if [[ $(id -u) == 0 ]]; then
+    # Processes run out: as another user (root has no such limit).
+    fresh
+    chmod 755 "$work" && chmod 777 .
+    new_state
+    trouble "processes run out" "quibbet_stress: cannot start *: Resource temporarily unavailable" \
+        as_other bash -c 'ulimit -u 2 && exec "$@"' nproc
+    # A full temporary folder.
+    fresh
+    new_state
+    mkdir full
+    if mount -t tmpfs -o size=64k tmpfs full 2>/dev/null; then
+        head -c 60000 /dev/zero >full/filler
+        TMPDIR_ROW=$PWD/full trouble "a full temporary folder" "quibbet_stress: cannot write *: No space left on device" \
+            env
+        rm full/filler
+        umount full
+    else
+        echo "skipped: hostile: trouble: a full temporary folder (no tmpfs mounts here)"
+    fi
+fi
+
 # Stop signals at any moment, with --jobs 4: status 128 + the signal, no
 # solver left, no folder left, and no "found" line, as the solvers are
 # right (one slow, one that never ends and ignores SIGTERM). Then during
