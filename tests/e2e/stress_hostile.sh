@@ -124,6 +124,10 @@ descriptors() { (ulimit -n "$1" && exec "${@:2}"); }
 fresh
 new_state
 trouble "five descriptors" "quibbet_stress: *: Too many open files" descriptors 5
+if command -v strace >/dev/null; then
+    trouble "a folder that cannot be made" "quibbet_stress: cannot make */job*: No space left on device" \
+        strace -f -qq -o /dev/null -b execve -e inject=mkdirat:error=ENOSPC:when=1
+fi
 printf 'this is not a program\n' >not_a_program && chmod +x not_a_program
 FAST_ROW=$PWD/not_a_program trouble "a solver that cannot be run" \
     "quibbet_stress: cannot run the fast solver '$PWD/not_a_program': Exec format error (see quibbet_stress --help)"
