@@ -108,6 +108,29 @@ run_args quibbet_stress --file five --fast "$wrong/wrong_tie_break$exe"
 [[ $status == 1 && $(sed -n 2p <<<"$out") == "five (first three turns): the count lists differ" ]] && ok ||
     bad "stress: --file finds" "status $status, '$(sed -n 2p <<<"$out")'"
 
+# The save folder: a link there is replaced, never followed; what is not a
+# regular file is refused (a named pipe would hang a plain write), with the
+# report still shown, as not saved; a second finding leaves nothing of the
+# first one's.
+if [[ -z $windows ]]; then
+    fresh
+    mkdir sf
+    printf 'theirs\n' >target
+    ln -s ../target sf/report.txt
+    run_args quibbet_stress --fast "$wrong/wrong_tie_break" --seed 7 --save sf
+    [[ $status == 1 && $(cat target) == theirs && -f sf/report.txt && ! -L sf/report.txt &&
+        $(cat sf/report.txt) == "$(sed 1d <<<"$out")" ]] && ok || bad "stress: a link in the save folder" "status $status"
+    rm sf/7.in && mkfifo sf/7.in
+    run_args quibbet_stress --fast "$wrong/wrong_tie_break" --seed 7 --save sf
+    [[ $status == 2 && $err == "quibbet_stress: cannot save sf/7.in: it is not a regular file" &&
+        $out == *"not saved in sf (see standard error)"* && -p sf/7.in ]] && ok ||
+        bad "stress: a named pipe in the save folder" "status $status, '$err'"
+    rm sf/7.in
+    run_args quibbet_stress --fast "$wrong/wrong_no_output" --seed 7 --save sf
+    [[ $status == 1 && ! -e sf/actual.out && -f sf/7.in ]] && ok || bad "stress: a second finding in one folder" \
+        "status $status, $(ls sf | tr '\n' ' ')"
+fi
+
 # A fault of the reference is not one of the solver under test (this
 # "reference" looks for 7.in, so it fails on every file).
 if [[ -z $windows ]]; then
