@@ -44,10 +44,9 @@ std::string describe(const verdict& v, double timeout) {
         case verdict::kind::no_output: return "the fast solver exits 0 but writes no 7.out";
         case verdict::kind::timeout: return "the fast solver runs past the " + seconds_text(timeout) + " s timeout";
         case verdict::kind::bad_output:
-            return std::string("the fast solver's 7.out is ") +
-                   (v.code == at_link     ? "a link"
-                    : v.code == at_folder ? "a folder"
-                                          : "not a regular file");
+            return std::string("the fast solver's 7.out is ") + (v.code == at_link     ? "a link"
+                                                                 : v.code == at_folder ? "a folder"
+                                                                                       : "not a regular file");
         case verdict::kind::too_much:
             return "the fast solver writes more than " + std::to_string(v.bound) + " bytes to " + where_name(v.code);
         case verdict::kind::reference: return "the brute-force solver fails: " + v.brute_problem;
@@ -125,8 +124,8 @@ verdict checker::check(const score_file& f) {
     if (r.too_large || o.list.size > largest) {
         v.what = verdict::kind::too_much;
         v.bound = largest;
-        v.code = r.err_size > largest  ? in_standard_error
-                 : r.out_size > largest ? in_standard_output
+        v.code = r.err_size > largest    ? in_standard_error
+                 : r.out_size > largest  ? in_standard_output
                  : o.list.size > largest ? in_output_file
                                          : in_a_file;
     } else if (r.how == run_result::end::timed_out) {

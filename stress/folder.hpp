@@ -15,12 +15,12 @@ namespace quibbet::stress {
 // What stands under a name a solver was to write.
 struct found_file {
     enum class kind {
-        missing,   // nothing
-        regular,   // a regular file: text holds it
-        link,      // a symbolic link, or a file with other names too
-        folder,    // a folder
-        other,     // a named pipe, a device, a socket
-        too_big,   // a regular file of more than the bound: size says how big
+        missing,  // nothing
+        regular,  // a regular file: text holds it
+        link,     // a symbolic link, or a file with other names too
+        folder,   // a folder
+        other,    // a named pipe, a device, a socket
+        too_big,  // a regular file of more than the bound: size says how big
     } what = kind::missing;
     std::string text;
     long long size = 0;
@@ -69,7 +69,7 @@ private:
     void remove_work_once();
     folder(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
     int fd_ = -1;
-    int parent_ = -1;  // the work folder: its parent, to remove it from
+    int parent_ = -1;   // the work folder: its parent, to remove it from
     std::string leaf_;  // the work folder: its own name in parent_
     std::string path_;  // for messages
 };

@@ -288,11 +288,15 @@ found_file folder::read(const std::string& name, std::size_t bound) const {
         fail("cannot look at " + shown, errno);
     }
     f.size = static_cast<long long>(st.st_size);
-    if (S_ISLNK(st.st_mode)) f.what = found_file::kind::link;
-    else if (S_ISDIR(st.st_mode)) f.what = found_file::kind::folder;
-    else if (!S_ISREG(st.st_mode)) f.what = found_file::kind::other;
-    else if (st.st_nlink != 1) f.what = found_file::kind::link;
-    else if (static_cast<unsigned long long>(st.st_size) > bound) f.what = found_file::kind::too_big;
+    // A hard link is a link too: the file has another name, outside maybe.
+    if (S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink != 1))
+        f.what = found_file::kind::link;
+    else if (S_ISDIR(st.st_mode))
+        f.what = found_file::kind::folder;
+    else if (!S_ISREG(st.st_mode))
+        f.what = found_file::kind::other;
+    else if (static_cast<unsigned long long>(st.st_size) > bound)
+        f.what = found_file::kind::too_big;
     if (f.what != found_file::kind::missing) return f;
     // A regular file of one name: read it, and make sure it is the one seen.
     const int fd = ::openat(fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -350,7 +354,8 @@ void folder::remove_work() {
 void folder::remove_work_once() {
     // Still the folder made? A solver may have moved it and put something
     // else in its place: then empty the one made, wherever it is now.
-    struct stat mine {}, there {};
+    struct stat mine {
+    }, there{};
     const bool same = ::fstat(fd_, &mine) == 0 && ::fstatat(parent_, leaf_.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
                       mine.st_dev == there.st_dev && mine.st_ino == there.st_ino;
     if (!same) {

@@ -19,7 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void fail_ec(const std::string& what, const std::error_code& ec) { throw trouble(what + ": " + ec.message()); }
+[[noreturn]] void fail_ec(const std::string& what, const std::error_code& ec) {
+    throw trouble(what + ": " + ec.message());
+}
 
 std::string joined(const std::string& dir, const std::string& name) { return (fs::path(dir) / name).string(); }
 
@@ -102,9 +104,12 @@ found_file folder::read(const std::string& name, std::size_t bound) const {
     const fs::file_status st = fs::symlink_status(p, ec);
     if (st.type() == fs::file_type::not_found) return f;
     if (ec) fail_ec("cannot look at " + p, ec);
-    if (st.type() == fs::file_type::symlink) f.what = found_file::kind::link;
-    else if (st.type() == fs::file_type::directory) f.what = found_file::kind::folder;
-    else if (st.type() != fs::file_type::regular) f.what = found_file::kind::other;
+    if (st.type() == fs::file_type::symlink)
+        f.what = found_file::kind::link;
+    else if (st.type() == fs::file_type::directory)
+        f.what = found_file::kind::folder;
+    else if (st.type() != fs::file_type::regular)
+        f.what = found_file::kind::other;
     if (f.what != found_file::kind::missing) return f;
     std::FILE* in = std::fopen(p.c_str(), "rb");
     if (!in) fail("cannot open " + p, errno);

@@ -157,7 +157,7 @@ void side_by_side(int count, const std::function<void(int)>& work, int tick_ms, 
     if (failed_start != 0) fail("cannot start " + std::to_string(count) + " jobs", failed_start);
     if (lost != 0)
         throw trouble("a job ended unexpectedly: " + (WIFSIGNALED(how) ? "by " + signal_name(WTERMSIG(how))
-                                                                      : "status " + std::to_string(WEXITSTATUS(how))));
+                                                                       : "status " + std::to_string(WEXITSTATUS(how))));
 }
 
 }  // namespace quibbet::stress

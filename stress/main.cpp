@@ -75,9 +75,8 @@ int handle(const setup& s, const folder& work, finding& f, std::string& text) {
             std::fflush(stdout);
         }
     }
-    const std::string where = f.case_no != 0 ? "case " + std::to_string(f.case_no) + " of seed " +
-                                                   std::to_string(s.o.seed)
-                                             : s.o.file;
+    const std::string where =
+        f.case_no != 0 ? "case " + std::to_string(f.case_no) + " of seed " + std::to_string(s.o.seed) : s.o.file;
     if (f.first.what == verdict::kind::reference || again.what == verdict::kind::reference) {
         const std::string why = again.what == verdict::kind::reference
                                     ? describe(again, s.o.timeout)
@@ -160,9 +159,11 @@ int run(int argc, char** argv) {
             const bool terminal = isatty(2) != 0;
             const search_result r = search(s, work, static_cast<int>(jobs), terminal, [&](long long done) {
                 const double elapsed = std::chrono::duration<double>(clock_type::now() - started).count();
-                std::string line = "\r" + std::string(program) + ": seed " + std::to_string(s.o.seed) + ", " +
-                                   std::to_string(done) + " of " + std::to_string(s.o.cases) + " cases, " +
-                                   std::to_string(static_cast<long long>(elapsed > 0 ? done / elapsed : 0)) + "/s";
+                std::string line =
+                    "\r" + std::string(program) + ": seed " + std::to_string(s.o.seed) + ", " + std::to_string(done) +
+                    " of " + std::to_string(s.o.cases) + " cases, " +
+                    std::to_string(static_cast<long long>(elapsed > 0 ? static_cast<double>(done) / elapsed : 0)) +
+                    "/s";
                 if (s.o.seconds > 0)
                     line +=
                         ", " + std::to_string(static_cast<long long>(std::max(0.0, s.o.seconds - elapsed))) + " s left";

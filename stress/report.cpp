@@ -111,8 +111,8 @@ std::string report_text(const setup& s, const finding& f, bool saved) {
              " in " + std::to_string(f.tries) + (f.tries == 1 ? " try" : " tries") + "):\n";
     r += f.kept.text();
     if (!v.same_kind(f.first))
-        r += "but a run of that file again gives " + (v.what == verdict::kind::none ? std::string("no finding")
-                                                                                     : describe(v, timeout)) +
+        r += "but a run of that file again gives " +
+             (v.what == verdict::kind::none ? std::string("no finding") : describe(v, timeout)) +
              ": the solver does not do the same on the same file every time\n";
     if (v.what == verdict::kind::reference) {
         r += "brute-force solver: " + v.brute_problem + "\n";
@@ -166,8 +166,7 @@ void check_save_folder(const std::string& dir) {
             throw unusable("--save " + dir + ": " + (ec ? ec.message() : std::string(std::strerror(ENOTDIR))));
         break;
     }
-    if (const int err = may_write(p.string()); err != 0)
-        throw unusable("--save " + dir + ": " + std::strerror(err));
+    if (const int err = may_write(p.string()); err != 0) throw unusable("--save " + dir + ": " + std::strerror(err));
 }
 
 void save(const setup& s, const finding& f, const std::string& text) {

@@ -11,18 +11,18 @@
 namespace quibbet::stress {
 
 struct run_limits {
-    double timeout = 2;             // seconds of wall time
+    double timeout = 2;                // seconds of wall time
     long long largest_file = 1 << 20;  // bytes: no file the run writes may grow past it
-    std::size_t shown = 4096;        // bytes of standard output and error kept
+    std::size_t shown = 4096;          // bytes of standard output and error kept
 };
 
 struct run_result {
     enum class end { exited, signalled, timed_out } how = end::exited;
-    int code = 0;         // the exit status, or the signal that ended it
-    double seconds = 0;   // wall time
-    std::string out, err;             // the first bytes of standard output and error
+    int code = 0;                          // the exit status, or the signal that ended it
+    double seconds = 0;                    // wall time
+    std::string out, err;                  // the first bytes of standard output and error
     long long out_size = 0, err_size = 0;  // how much it wrote to each
-    bool too_large = false;           // it tried to write a file past largest_file
+    bool too_large = false;                // it tried to write a file past largest_file
 };
 
 // Runs one program after another in folders of their own. Standard input

@@ -68,7 +68,7 @@ struct failure {
     if (::getrlimit(RLIMIT_FSIZE, &fs) != 0) die(limit);
     fs.rlim_cur = fs.rlim_max == RLIM_INFINITY || largest < fs.rlim_max ? largest : fs.rlim_max;
     if (::setrlimit(RLIMIT_FSIZE, &fs) != 0) die(limit);
-    const struct rlimit no_core {0, 0};
+    const struct rlimit no_core { 0, 0 };
     ::setrlimit(RLIMIT_CORE, &no_core);  // a lower hard limit is no harm
     // Caught signals are the default again at exec; ignored ones stay
     // ignored unless set back here.
@@ -193,8 +193,7 @@ void end_strays() {
             ::kill(pid, SIGKILL);
             if (::getpgid(pid) == pid) ::kill(-pid, SIGKILL);
         }
-        if (kids.empty() && ++empty_looks > 1000)
-            throw trouble("cannot find the processes a solver left running");
+        if (kids.empty() && ++empty_looks > 1000) throw trouble("cannot find the processes a solver left running");
         if (!kids.empty()) {
             // One of them ends now; wait for it.
             if (::waitid(P_ALL, 0, &info, WEXITED) != 0 && errno != EINTR && errno != ECHILD)
@@ -289,8 +288,8 @@ run_result runner::run(const std::string& program, const folder& where, const ru
         fail(what, err);
     };
     if (pfd < 0 && watch_err != ENOSYS) give_up(watch_err, "cannot watch a solver");
-    const auto until = started + std::chrono::duration_cast<clock_type::duration>(
-                                     std::chrono::duration<double>(limits.timeout));
+    const auto until =
+        started + std::chrono::duration_cast<clock_type::duration>(std::chrono::duration<double>(limits.timeout));
     bool ended = false;
     int sig = 0;
     while (!ended && sig == 0) {
@@ -307,8 +306,8 @@ run_result runner::run(const std::string& program, const folder& where, const ru
             ended = ended || (p[1].revents & POLLIN) != 0;
         } else {
             siginfo_t info{};
-            ended = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-                    info.si_pid == pid;
+            ended =
+                ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
         }
     }
     const double seconds = std::chrono::duration<double>(clock_type::now() - started).count();

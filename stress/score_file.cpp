@@ -147,7 +147,7 @@ std::string read_first_turns(const std::string& name, score_file& f) {
     std::FILE* in = std::fopen(name.c_str(), "rb");
     if (!in) return std::strerror(errno);
     int err = 0;
-    const std::string what = parse(
+    std::string what = parse(
         [&]() {
             const int c = std::getc(in);
             if (c == EOF && std::ferror(in)) err = errno != 0 ? errno : EIO;

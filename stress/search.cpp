@@ -83,7 +83,8 @@ void work_on(const setup& s, const folder& work, shared& sh, int job) {
 
 search_result search(const setup& s, const folder& work, int jobs, bool ticking,
                      const std::function<void(long long done)>& tick) {
-    auto* sh = new (shared_memory(sizeof(shared))) shared{};
+    void* memory = shared_memory(sizeof(shared));
+    shared* const sh = new (memory) shared{};
     sh->next = 1;
     sh->lowest = none;
     const auto started = std::chrono::steady_clock::now();

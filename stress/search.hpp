@@ -11,8 +11,8 @@
 namespace quibbet::stress {
 
 struct search_result {
-    long long first = 0;  // the lowest case that shows a finding (or a
-                          // fault of the reference); 0 when none does
+    long long first = 0;                       // the lowest case that shows a finding (or a
+                                               // fault of the reference); 0 when none does
     verdict::kind what = verdict::kind::none;  // what it showed then
     int code = 0;
     long long done = 0;  // the cases compared
