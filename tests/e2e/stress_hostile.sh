@@ -63,6 +63,7 @@ row() {
 row out_folder 1 "seed 7, case 1: the fast solver's 7.out is a folder" --cases 5
 row out_fifo 1 "seed 7, case 1: the fast solver's 7.out is not a regular file" --cases 5
 row out_link 1 "seed 7, case 1: the fast solver's 7.out is a link" --cases 5
+row out_long 1 "seed 7, case 1: the fast solver writes more than 86 bytes to 7.out" --cases 5 --no-shrink
 row out_huge 1 "seed 7, case 1: the fast solver writes more than 1048576 bytes to 7.out" --cases 5
 row err_huge 1 "seed 7, case 1: the fast solver writes more than 1048576 bytes to standard error" --cases 5
 row leaves_group 0 "quibbet_stress: no finding in 20 cases (seed 7, * s)" --cases 20
