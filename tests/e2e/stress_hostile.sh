@@ -11,6 +11,8 @@ source "$(dirname "$0")/lib.sh"
 path[quibbet_stress]=${QUIBBET_STRESS:?}
 hostile=$(cd "$(dirname "$0")/../stress/hostile" && pwd)
 export QUIBBET_FAST=${path[quibbet]} QUIBBET_WRONG_DIR=${QUIBBET_WRONG_DIR:?}
+# LeakSanitizer, where the build has it, cannot work under a tracer.
+untraced_leaks=${ASAN_OPTIONS:-}:detect_leaks=0
 if [[ -n $windows ]]; then
     echo "skipped: stress_hostile (POSIX shells, signals and permissions)"
     finish stress_hostile
@@ -101,7 +103,8 @@ fi
 if command -v strace >/dev/null; then
     fresh
     new_state
-    TMPDIR=$PWD/tmp invoke 0 strace -f -qq -o /dev/null -b execve -e inject=unlinkat:error=EIO:when=1+ \
+    ASAN_OPTIONS=$untraced_leaks TMPDIR=$PWD/tmp invoke 0 strace -f -qq -o /dev/null -b execve \
+        -e inject=unlinkat:error=EIO:when=1+ \
         "${path[quibbet_stress]}" --fast "$hostile/leaves_locked" --seed 7 --cases 30 --jobs 1
     # The folder cannot go either; it is the test's to remove.
     chmod -R u+rwx tmp && rm -rf tmp/*
@@ -124,9 +127,13 @@ trouble() {
 descriptors() { (ulimit -n "$1" && exec "${@:2}"); }
 fresh
 new_state
-trouble "five descriptors" "quibbet_stress: *: Too many open files" descriptors 5
+# (A sanitizer's own runtime needs descriptors too.)
+if [[ -z ${QUIBBET_SANITIZED:-} ]]; then
+    trouble "five descriptors" "quibbet_stress: *: Too many open files" descriptors 5
+fi
 if command -v strace >/dev/null; then
-    trouble "a folder that cannot be made" "quibbet_stress: cannot make */job*: No space left on device" \
+    ASAN_OPTIONS=$untraced_leaks trouble "a folder that cannot be made" \
+        "quibbet_stress: cannot make */job*: No space left on device" \
         strace -f -qq -o /dev/null -b execve -e inject=mkdirat:error=ENOSPC:when=1
 fi
 printf 'this is not a program\n' >not_a_program && chmod +x not_a_program
