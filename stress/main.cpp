@@ -131,7 +131,7 @@ int run(int argc, char** argv) {
     if (s.brute.empty()) return usage_error("cannot run the brute-force solver '" + s.o.brute + "': " + why);
     finding f;
     if (!s.o.file.empty())
-        if (const std::string what = read_first_turns(s.o.file, f.drawn); !what.empty())
+        if (const std::string what = read_turns(s.o.file, f.drawn, false); !what.empty())
             return usage_error("cannot read " + s.o.file + ": " + what);
     try {
         check_save_folder(s.o.save);

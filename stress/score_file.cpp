@@ -11,12 +11,12 @@ namespace quibbet::stress {
 
 namespace {
 
-// "n 3 t": appended piece by piece (g++ 12 warns wrongly on some string
+// "n m t": appended piece by piece (g++ 12 warns wrongly on some string
 // concatenations at -O3).
-std::string header_of(int n, int t) {
+std::string header_of(int n, int m, int t) {
     std::string s = std::to_string(n);
     s += ' ';
-    s += std::to_string(turns);
+    s += std::to_string(m);
     s += ' ';
     s += std::to_string(t);
     return s;
@@ -25,9 +25,9 @@ std::string header_of(int n, int t) {
 }  // namespace
 
 std::string score_file::text() const {
-    std::string s = header_of(n, t);
+    std::string s = header_of(n, m, t);
     s += '\n';
-    for (int k = 0; k < turns; ++k) {
+    for (int k = 0; k < m; ++k) {
         for (int i = 0; i < n; ++i) {
             s += std::to_string(at(k, i));
             s += ' ';
@@ -37,14 +37,18 @@ std::string score_file::text() const {
     return s;
 }
 
-std::string score_file::line() const {
-    std::string s = header_of(n, t);
-    for (int k = 0; k < turns; ++k) {
+std::string score_file::line(std::size_t most) const {
+    std::string s = header_of(n, m, t);
+    for (int k = 0; k < m && s.size() <= most; ++k) {
         s += k == 0 ? " | " : " / ";
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n && s.size() <= most; ++i) {
             if (i != 0) s += ' ';
             s += std::to_string(at(k, i));
         }
+    }
+    if (s.size() > most) {
+        s.resize(most);
+        s += " ...";
     }
     return s;
 }
@@ -52,10 +56,41 @@ std::string score_file::line() const {
 score_file score_file::without(int i) const {
     score_file f;
     f.n = n - 1;
+    f.m = m;
     f.t = t;
-    for (int k = 0; k < turns; ++k)
+    f.scores.reserve(static_cast<std::size_t>(m) * static_cast<std::size_t>(f.n));
+    for (int k = 0; k < m; ++k)
         for (int j = 0; j < n; ++j)
             if (j != i) f.scores.push_back(at(k, j));
+    return f;
+}
+
+score_file score_file::part(int from, int to) const {
+    score_file f;
+    f.n = to - from;
+    f.m = m;
+    f.t = t;
+    f.scores.reserve(static_cast<std::size_t>(m) * static_cast<std::size_t>(f.n));
+    for (int k = 0; k < m; ++k)
+        for (int j = from; j < to; ++j) f.scores.push_back(at(k, j));
+    return f;
+}
+
+score_file score_file::without_turn(int k) const {
+    score_file f = *this;
+    const auto first = f.scores.begin() + static_cast<std::ptrdiff_t>(k) * n;
+    f.scores.erase(first, first + n);
+    --f.m;
+    return f;
+}
+
+score_file score_file::turn(int k) const {
+    score_file f;
+    f.n = n;
+    f.m = 1;
+    f.t = t;
+    const auto first = scores.begin() + static_cast<std::ptrdiff_t>(k) * n;
+    f.scores.assign(first, first + n);
     return f;
 }
 
@@ -105,7 +140,7 @@ private:
 };
 
 template <class Next>
-std::string parse(Next next, score_file& f) {
+std::string parse(Next next, score_file& f, bool all) {
     tokens<Next> in(next);
     int header[3] = {0, 0, 0};
     const char* const names[] = {"n", "m", "t"};
@@ -117,12 +152,13 @@ std::string parse(Next next, score_file& f) {
     const int n = header[0], m = header[1], t = header[2];
     if (n < 0 || m < 0 || t < 0) return "header: a negative value";
     if (n > 99999) return "header: n = " + std::to_string(n) + " is above the 99999 positions the fast solver holds";
-    if (m < turns) return "it holds " + std::to_string(m) + " turns; the brute-force solver reads three";
+    if (!all && m < turns) return "it holds " + std::to_string(m) + " turns; the brute-force solver reads three";
     score_file g;
     g.n = n;
     g.t = t;
-    g.scores.resize(static_cast<std::size_t>(turns) * static_cast<std::size_t>(n));
-    for (int k = 0; k < turns; ++k)
+    g.m = all ? m : turns;
+    for (int k = 0; k < g.m; ++k) {
+        g.scores.resize(g.scores.size() + static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
             const int got = in.next_int(g.at(k, i));
             if (got == 0)
@@ -132,18 +168,19 @@ std::string parse(Next next, score_file& f) {
                 return "turn " + std::to_string(k + 1) + ": score " + std::to_string(i + 1) +
                        " is not a 32-bit integer";
         }
+    }
     f = std::move(g);
     return {};
 }
 
 }  // namespace
 
-std::string parse_first_turns(const std::string& text, score_file& f) {
+std::string parse_turns(const std::string& text, score_file& f, bool all) {
     std::size_t pos = 0;
-    return parse([&]() { return pos < text.size() ? static_cast<unsigned char>(text[pos++]) : EOF; }, f);
+    return parse([&]() { return pos < text.size() ? static_cast<unsigned char>(text[pos++]) : EOF; }, f, all);
 }
 
-std::string read_first_turns(const std::string& name, score_file& f) {
+std::string read_turns(const std::string& name, score_file& f, bool all) {
     std::FILE* in = std::fopen(name.c_str(), "rb");
     if (!in) return std::strerror(errno);
     int err = 0;
@@ -153,7 +190,7 @@ std::string read_first_turns(const std::string& name, score_file& f) {
             if (c == EOF && std::ferror(in)) err = errno != 0 ? errno : EIO;
             return c;
         },
-        f);
+        f, all);
     std::fclose(in);
     // A read that failed is the system's word, not the text's.
     if (err != 0) return std::strerror(err);

@@ -12,7 +12,7 @@
 namespace quibbet::stress {
 namespace {
 
-score_file file_of(int n, int t, std::vector<int> scores) { return score_file{n, t, std::move(scores)}; }
+score_file file_of(int n, int t, std::vector<int> scores) { return score_file{n, t, std::move(scores), 3}; }
 
 TEST(Shrink, ReachesTheSmallestFileOfEachPredicate) {
     const score_file start = file_of(4, 9, {5, -7, 2147483647, 3, 1, 1, 1, 1, -2147483648, 0, -2147483648, 9});
