@@ -1,69 +1,157 @@
 #include "stress/shrink.hpp"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
+#include <unordered_map>
 
 namespace quibbet::stress {
 
 namespace {
 
+constexpr int few = 4;            // every single position kept, up to here
+constexpr int small_n = 12;       // every pair of scores moved, up to here
+constexpr long long small = 512;  // score by score up to this many scores
+
+long long magnitude(int v) { return v < 0 ? -static_cast<long long>(v) : v; }
+
 struct shrinker {
     const std::function<bool(const score_file&)>& shows;
     long long& tries;
+    int least_turns;
+    std::unordered_map<std::size_t, bool> seen;  // by the hash of a candidate's text
 
     bool keeps(const score_file& c) {
+        const std::size_t key = std::hash<std::string>{}(c.text());
+        if (const auto at = seen.find(key); at != seen.end()) return at->second;
         ++tries;
-        return shows(c);
+        return seen[key] = shows(c);
     }
 
-    bool drop_positions(score_file& f) {
+    // Takes c when it still shows the finding.
+    bool take(score_file& f, score_file c) {
+        if (!keeps(c)) return false;
+        f = std::move(c);
+        return true;
+    }
+
+    bool positions(score_file& f) {
         bool changed = false;
-        for (int i = f.n - 1; i >= 0; --i) {
-            if (i >= f.n) continue;
-            score_file c = f.without(i);
-            if (keeps(c)) {
-                f = std::move(c);
+        // Jumps first: straight to the first one or two. (The blocks below
+        // take either half, and from few positions every one and two.)
+        if (f.n > few && (take(f, f.part(0, 1)) || take(f, f.part(0, 2)))) return true;
+        // Blocks of halving size, then single positions.
+        for (int size = std::max(1, f.n / 2); size >= 1; size /= 2)
+            for (int from = 0; from + size <= f.n;) {
+                score_file c = f.part(0, from);
+                const score_file rest = f.part(from + size, f.n);
+                c = joined(c, rest);
+                if (take(f, std::move(c)))
+                    changed = true;
+                else
+                    from += size;
+            }
+        // Stuck at few positions: none goes alone, but keeping one, or two
+        // next to each other, may still show it.
+        if (f.n >= 2 && f.n <= few) {
+            for (int i = 0; i < f.n; ++i)
+                if (take(f, f.part(i, i + 1))) return true;
+            for (int i = 0; i + 2 <= f.n && f.n > 2; ++i)
+                if (take(f, f.part(i, i + 2))) return true;
+        }
+        return changed;
+    }
+
+    static score_file joined(score_file a, const score_file& b) {
+        score_file c;
+        c.n = a.n + b.n;
+        c.m = a.m;
+        c.t = a.t;
+        for (int k = 0; k < a.m; ++k) {
+            for (int j = 0; j < a.n; ++j) c.scores.push_back(a.at(k, j));
+            for (int j = 0; j < b.n; ++j) c.scores.push_back(b.at(k, j));
+        }
+        return c;
+    }
+
+    bool drop_turns(score_file& f) {
+        bool changed = false;
+        for (int size = (f.m - least_turns + 1) / 2; size >= 1; size /= 2)
+            for (int from = 0; from + size <= f.m && f.m - size >= least_turns;) {
+                score_file c = f;
+                for (int k = 0; k < size; ++k) c = c.without_turn(from);
+                if (take(f, std::move(c)))
+                    changed = true;
+                else
+                    from += size;
+            }
+        return changed;
+    }
+
+    bool lower_t(score_file& f) {
+        if (f.t == 0) return false;
+        auto with_t = [&f](int t) {
+            score_file c = f;
+            c.t = t;
+            return c;
+        };
+        if (take(f, with_t(0))) return true;
+        bool changed = f.t > f.n && f.n > 0 && take(f, with_t(f.n));
+        // The least t that shows it, if it shows for every t from there
+        // up: lo does not show it, hi does.
+        long long lo = 0, hi = f.t;
+        while (hi - lo > 1) {
+            const long long mid = lo + (hi - lo) / 2;
+            if (take(f, with_t(static_cast<int>(mid)))) {
+                hi = mid;
                 changed = true;
+            } else {
+                lo = mid;
             }
         }
         return changed;
     }
 
-    bool lower_t(score_file& f) {
-        bool changed = false;
-        for (;;) {
-            const int options[] = {0, f.t > f.n ? f.n : f.t, f.t / 2, f.t - 1};
-            bool step = false;
-            for (const int t : options) {
-                if (t < 0 || t >= f.t) continue;
-                score_file c = f;
-                c.t = t;
-                if (keeps(c)) {
-                    f = std::move(c);
-                    step = changed = true;
-                    break;
-                }
-            }
-            if (!step) return changed;
-        }
+    bool all_of(const score_file& f, int k, int v) const {
+        for (int i = 0; i < f.n; ++i)
+            if (f.at(k, i) != v) return false;
+        return true;
     }
 
-    // A turn of all zeros; or of all -1 where no score of it is 0, so that
-    // no magnitude grows: each step makes the file smaller, and shrinking
-    // ends.
+    score_file with_turn(const score_file& f, int k, int v) const {
+        score_file c = f;
+        for (int i = 0; i < f.n; ++i) c.at(k, i) = v;
+        return c;
+    }
+
+    // Turns that choose nothing: every turn but one at once, then one turn
+    // at a time of all zeros, or of all -1 where none of its scores is 0
+    // (so that no score grows and every step makes the file smaller).
     bool flatten_turns(score_file& f) {
+        if (f.n == 0) return false;
         bool changed = false;
-        for (int k = 0; k < turns; ++k)
+        for (int keep = 0; keep < f.m && f.m > 1; ++keep) {
+            score_file c = f;
+            bool differs = false;
+            for (int k = 0; k < f.m; ++k) {
+                if (k == keep || all_of(f, k, -1)) continue;
+                bool zero = false;
+                for (int i = 0; i < f.n; ++i) zero = zero || f.at(k, i) == 0;
+                if (zero) continue;
+                c = with_turn(c, k, -1);
+                differs = true;
+            }
+            if (differs && take(f, std::move(c))) {
+                changed = true;
+                break;
+            }
+        }
+        for (int k = 0; k < f.m; ++k)
             for (const int v : {0, -1}) {
-                bool already = true, allowed = true;
-                for (int i = 0; i < f.n; ++i) {
-                    already = already && f.at(k, i) == v;
-                    allowed = allowed && (v == 0 || f.at(k, i) != 0);
-                }
-                if (already || !allowed || f.n == 0) continue;
-                score_file c = f;
-                for (int i = 0; i < f.n; ++i) c.at(k, i) = v;
-                if (keeps(c)) {
-                    f = std::move(c);
+                bool allowed = true;
+                for (int i = 0; i < f.n; ++i) allowed = allowed && (v == 0 || f.at(k, i) != 0);
+                if (all_of(f, k, v) || !allowed) continue;
+                if (take(f, with_turn(f, k, v))) {
                     changed = true;
                     break;
                 }
@@ -77,14 +165,11 @@ struct shrinker {
         if (v == 0) return false;
         score_file c = f;
         c.at(k, i) = 0;
-        if (keeps(c)) {
-            f = std::move(c);
-            return true;
-        }
+        if (take(f, c)) return true;
         // Magnitudes in 64 bits: -2^31 has one. One less first: where that
         // no longer shows it, the score is as small as it gets.
         const bool neg = v < 0;
-        const long long mag = neg ? -static_cast<long long>(v) : v;
+        const long long mag = magnitude(v);
         if (mag == 1) return false;
         c.at(k, i) = static_cast<int>(neg ? -(mag - 1) : mag - 1);
         if (!keeps(c)) return false;
@@ -101,20 +186,65 @@ struct shrinker {
         return true;
     }
 
-    bool scores(score_file& f) {
+    // Two scores of a turn moved together, their sum kept: the first to 0
+    // (one score other than 0 less), or both to half the sum (the larger
+    // magnitude smaller).
+    bool pair(score_file& f, int k, int i, int j) {
+        const long long a = f.at(k, i), b = f.at(k, j), sum = a + b;
+        if (a == 0 || b == 0) return false;
+        score_file c = f;
+        if (sum >= INT_MIN && sum <= INT_MAX) {
+            c.at(k, i) = 0;
+            c.at(k, j) = static_cast<int>(sum);
+            if (take(f, c)) return true;
+        }
+        const long long low = sum >= 0 ? sum / 2 : -((-sum) / 2), high = sum - low;
+        if (std::max(std::llabs(low), std::llabs(high)) >= std::max(std::llabs(a), std::llabs(b))) return false;
+        c.at(k, i) = static_cast<int>(low);
+        c.at(k, j) = static_cast<int>(high);
+        return take(f, std::move(c));
+    }
+
+    // Blocks of a turn's scores to 0, halving: for files too large to take
+    // score by score.
+    bool zero_blocks(score_file& f) {
         bool changed = false;
-        for (int k = 0; k < turns; ++k)
+        for (int k = 0; k < f.m; ++k)
+            for (int size = f.n; size >= 1; size /= 2)
+                for (int from = 0; from + size <= f.n; from += size) {
+                    score_file c = f;
+                    bool differs = false;
+                    for (int i = from; i < from + size; ++i) {
+                        differs = differs || c.at(k, i) != 0;
+                        c.at(k, i) = 0;
+                    }
+                    if (differs && take(f, std::move(c))) changed = true;
+                }
+        return changed;
+    }
+
+    bool scores(score_file& f) {
+        if (static_cast<long long>(f.n) * f.m > small) return zero_blocks(f);
+        bool changed = false;
+        for (int k = 0; k < f.m; ++k)
             for (int i = 0; i < f.n; ++i) changed = toward_zero(f, k, i) || changed;
+        for (int k = 0; k < f.m; ++k)
+            for (int i = 0; i < f.n; ++i)
+                for (int j = i + 1; j < f.n && (j == i + 1 || f.n <= small_n); ++j)
+                    changed = pair(f, k, i, j) || changed;
         return changed;
     }
 };
 
 }  // namespace
 
-score_file shrink(score_file f, const std::function<bool(const score_file&)>& shows, long long& tries) {
-    shrinker s{shows, tries};
+score_file shrink(score_file f, const std::function<bool(const score_file&)>& shows, long long& tries,
+                  int least_turns) {
+    shrinker s{shows, tries, least_turns, {}};
+    s.seen[std::hash<std::string>{}(f.text())] = true;
     for (;;) {
-        bool changed = s.drop_positions(f);
+        bool changed = s.positions(f);
+        changed = s.drop_turns(f) || changed;
         changed = s.lower_t(f) || changed;
         changed = s.flatten_turns(f) || changed;
         changed = s.scores(f) || changed;

@@ -1,17 +1,30 @@
 // Shrinking a finding: the smallest score file found that still shows it.
 //
-// Steps, tried in this order, each kept as soon as the finding stays, and
-// repeated until a whole round keeps none:
-//   1. drop one position from all three turns (n - 1);
-//   2. lower t: to 0, to n when it is above, to half, to one less;
-//   3. replace a turn by all zeros, then (where none of its scores is 0)
-//      by all -1;
-//   4. move each score toward 0: 0 itself, then a binary search on its
-//      magnitude with its sign kept (about 32 tries for a score near 2^31).
+// Smaller means, in this order: fewer positions, fewer turns (where the
+// mode allows), a smaller t, fewer scores other than 0, a smaller sum of
+// magnitudes, a smaller largest magnitude. The steps, each kept as soon as
+// the finding stays, repeated until a whole round keeps none:
+//   1. positions: straight to the first one or two (from more than four),
+//      then blocks of halving size (n/2, n/4, ..., 2: either half among
+//      them), then one at a time; and from four or fewer, where no single
+//      position goes, keeping just one, or two next to each other;
+//   2. turns, where fewer than three are allowed: blocks, then one at a
+//      time;
+//   3. t: to 0, to n when it is above, then a binary search down to the
+//      least t that shows it (t - 1 no longer does);
+//   4. turns set to choose nothing: all but one at once (-1 everywhere
+//      else), then each turn to all zeros, or to all -1 where none of its
+//      scores is 0;
+//   5. scores: each toward 0 (0 itself, then a binary search on its
+//      magnitude, the sign kept); then pairs in a turn moved together,
+//      their sum kept: one of them to 0, or both to half the sum (every
+//      pair up to 12 positions, else those next to each other).
+//      On a large file (more than 512 scores) only blocks of scores go to
+//      0, halving as positions do.
 // The result is locally minimal: no single step above still shows the
-// finding. `shows` runs both programs on a candidate and says whether it
-// gives the same kind of finding; every candidate is a valid score file.
-// `tries` counts the candidates tried.
+// finding. `shows` runs the programs on a candidate and says whether it
+// gives the same kind of finding; every candidate is a valid score file,
+// and none is tried twice. `tries` counts the candidates tried.
 #pragma once
 
 #include <functional>
@@ -20,6 +33,7 @@
 
 namespace quibbet::stress {
 
-score_file shrink(score_file f, const std::function<bool(const score_file&)>& shows, long long& tries);
+score_file shrink(score_file f, const std::function<bool(const score_file&)>& shows, long long& tries,
+                  int least_turns = turns);
 
 }  // namespace quibbet::stress

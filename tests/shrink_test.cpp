@@ -57,6 +57,66 @@ TEST(Shrink, ReachesTheSmallestFileOfEachPredicate) {
     }
 }
 
+// Minima that steps of one position or one score cannot reach, and a
+// large t lowered in a bounded number of tries.
+TEST(Shrink, LeavesLocalMinimaOfSingleSteps) {
+    struct row {
+        const char* what;
+        score_file start;
+        bool (*shows)(const score_file&);
+        score_file smallest;
+        long long most_tries;
+    } rows[] = {
+        // n = 4 or n = 1, never 2 or 3: no single drop from 4 goes.
+        {"one of four positions", file_of(4, 1, std::vector<int>(12, 0)),
+         [](const score_file& f) { return f.n == 4 || f.n == 1; }, file_of(1, 0, {0, 0, 0}), 40},
+        // Two scores of a turn that sum past 2^31 - 1, as 32-bit prefix
+        // totals would wrap: half the sum each, which no single score's
+        // step reaches.
+        {"a sum past 2^31 - 1", file_of(2, 2, {0, 0, 0, 0, 179833081, 1967650567}),
+         [](const score_file& f) {
+             for (int k = 0; k < f.m; ++k)
+                 for (int i = 0; i + 1 < f.n; ++i)
+                     if (static_cast<long long>(f.at(k, i)) + f.at(k, i + 1) > INT_MAX) return true;
+             return false;
+         },
+         file_of(2, 0, {0, 0, 0, 0, 1073741824, 1073741824}), 200},
+        // Three scores whose sum passes -2^31, where two can hold it once
+        // one of them takes a third one's part.
+        {"a sum past -2^31 in three scores", file_of(3, 3, {0, 0, 0, 0, 0, 0, -647611545, -354910323, -1144961781}),
+         [](const score_file& f) {
+             for (int k = 0; k < f.m; ++k) {
+                 long long sum = 0;
+                 for (int i = 0; i < f.n; ++i) sum += f.at(k, i);
+                 if (sum < INT_MIN) return true;
+             }
+             return false;
+         },
+         file_of(2, 0, {0, 0, 0, 0, -1073741824, -1073741825}), 200},
+        // The largest t the format allows, down to the least that shows.
+        {"t of 5 or more from 2147483643", file_of(4, 2147483643, std::vector<int>(12, 1)),
+         [](const score_file& f) { return f.t >= 5; }, file_of(0, 5, {}), 60},
+    };
+    for (const row& r : rows) {
+        long long tries = 0;
+        EXPECT_EQ(shrink(r.start, r.shows, tries).text(), r.smallest.text()) << r.what;
+        EXPECT_LE(tries, r.most_tries) << r.what;
+    }
+}
+
+// Where fewer turns are allowed, they go too.
+TEST(Shrink, DropsTurnsWhereAllowed) {
+    score_file f{2, 1, {5, 6, 7, 8, 9, 10, 11, 12}, 4};
+    long long tries = 0;
+    const auto shows = [](const score_file& c) {
+        for (const int v : c.scores)
+            if (v >= 11) return true;
+        return false;
+    };
+    EXPECT_EQ(shrink(f, shows, tries, 0).text(), "1 1 0\n11 \n");
+    EXPECT_EQ(shrink(f, shows, tries, 3).m, 3);
+}
+
 // About 32 tries for the score itself, a few more for the other steps.
 TEST(Shrink, TakesAboutThirtyTriesForOneLargeScore) {
     long long tries = 0;

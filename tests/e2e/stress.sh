@@ -58,7 +58,7 @@ zeros() {  # N: printf's format of three turns of N zeros
 found tie_break "the count lists differ" "2 3 1\n$(zeros 2)"
 if [[ -z $windows ]]; then
     found window_long "the count lists differ" "1 3 0\n$(zeros 1)"
-    found overflow "the count lists differ" '2 3 1\n0 0 \n0 0 \n-2147483648 -1 \n'
+    found overflow "the count lists differ" '2 3 1\n0 0 \n0 0 \n-1073741824 -1073741825 \n'
     found crash "the fast solver is ended by SIGABRT" "6 3 0\n$(zeros 6)"
     found hang "the fast solver runs past the 0.5 s timeout" "1 3 0\n$(zeros 1)" --timeout 0.5
     found status "the fast solver exits with status 3" "4 3 0\n$(zeros 4)"

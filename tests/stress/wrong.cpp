@@ -9,10 +9,18 @@
 //   status       exits with status 3 when n >= 4
 //   line_end     a line end after the list
 //   no_output    writes no 7.out when n = 7
+//   fenwick      the counts in a Fenwick tree whose updates stop one short
+//                of the last position
+//   prefix32     prefix totals and their differences in 32 bits
+//   late_turn    ignores every turn after the third
+//   near_max     a table one short of 99999 positions: wrong from n = 99990
+//   quadratic    right, but tries every span (n times t a turn)
 //   none         no fault
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #define FAULT(name) (WRONG_FAULT == fault_##name)
@@ -25,8 +33,31 @@ enum {
     fault_hang,
     fault_status,
     fault_line_end,
-    fault_no_output
+    fault_no_output,
+    fault_fenwick,
+    fault_prefix32,
+    fault_late_turn,
+    fault_near_max,
+    fault_quadratic
 };
+
+// The best span (l, r] of a turn by a window of left ends kept in order of
+// their prefix totals: linear, for the faults that must show on large
+// files.
+void best_by_window(const std::vector<long long>& ex, long long n, long long t, long long& l, long long& r) {
+    std::deque<long long> left{0};
+    l = r = 0;
+    for (long long i = 1; i <= n; ++i) {
+        while (!left.empty() && left.front() < i - t) left.pop_front();
+        while (!left.empty() && ex[left.back()] > ex[i]) left.pop_back();
+        left.push_back(i);
+        const long long j = left.front(), cur = ex[i] - ex[j], best = ex[r] - ex[l];
+        if (cur > best || (cur == best && i - j > r - l)) {
+            l = j;
+            r = i;
+        }
+    }
+}
 
 int main() {
     std::FILE* in = std::fopen("7.in", "r");
@@ -36,27 +67,49 @@ int main() {
     if (FAULT(crash) && n > 5) std::abort();
     if (FAULT(hang) && t == 0 && n > 0)
         for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
-    std::vector<long long> cnt(n + 2, 0), ex(n + 1, 0);
+    std::vector<long long> cnt(n + 2, 0), ex(n + 1, 0), tree(n + 2, 0);
+    if (FAULT(late_turn) && m > 3) m = 3;
     for (long long turn = 0; turn < m; ++turn) {
         for (long long i = 1; i <= n; ++i) {
             long long x = 0;
             if (std::fscanf(in, "%lld", &x) != 1) return 1;
             ex[i] = ex[i - 1] + x;
-            if (FAULT(overflow)) ex[i] = static_cast<int>(static_cast<unsigned>(ex[i - 1]) + static_cast<unsigned>(x));
+            if (FAULT(overflow) || FAULT(prefix32))
+                ex[i] = static_cast<int>(static_cast<unsigned>(ex[i - 1]) + static_cast<unsigned>(x));
         }
         const long long most = FAULT(window_long) ? t + 1 : t;
         long long l = 0, r = 0;
-        for (long long lo = 0; lo <= n; ++lo)
-            for (long long hi = lo; hi <= n && hi - lo <= most; ++hi) {
-                const long long cur = ex[hi] - ex[lo], best = ex[r] - ex[l];
-                const bool longer = FAULT(tie_break) ? hi - lo >= r - l : hi - lo > r - l;
-                if (cur > best || (cur == best && longer)) {
-                    l = lo;
-                    r = hi;
+        if (FAULT(late_turn) || FAULT(near_max)) {
+            best_by_window(ex, n, most, l, r);
+        } else {
+            for (long long lo = 0; lo <= n; ++lo)
+                for (long long hi = lo; hi <= n && hi - lo <= most; ++hi) {
+                    long long cur = ex[hi] - ex[lo], best = ex[r] - ex[l];
+                    if (FAULT(prefix32)) {
+                        cur = static_cast<int>(static_cast<unsigned>(ex[hi]) - static_cast<unsigned>(ex[lo]));
+                        best = static_cast<int>(static_cast<unsigned>(ex[r]) - static_cast<unsigned>(ex[l]));
+                    }
+                    const bool longer = FAULT(tie_break) ? hi - lo >= r - l : hi - lo > r - l;
+                    if (cur > best || (cur == best && longer)) {
+                        l = lo;
+                        r = hi;
+                    }
                 }
-            }
-        for (long long j = l + 1; j <= r; ++j) ++cnt[j];
+        }
+        if (FAULT(fenwick)) {
+            // +1 from l + 1, -1 from r + 1, in a tree whose updates stop
+            // before position n.
+            if (r != 0)
+                for (const auto& [at, v] : {std::pair<long long, long long>{l + 1, 1}, {r + 1, -1}})
+                    for (long long x = at; x < n; x += x & -x) tree[x] += v;
+        } else {
+            for (long long j = l + 1; j <= r; ++j) ++cnt[j];
+        }
     }
+    if (FAULT(fenwick))
+        for (long long i = 1; i <= n; ++i)
+            for (long long x = i; x > 0; x -= x & -x) cnt[i] += tree[x];
+    if (FAULT(near_max) && n >= 99990) cnt[n] = 0;
     if (FAULT(no_output) && n == 7) return 0;
     std::FILE* out = std::fopen("7.out", "w");
     if (!out) return 1;
