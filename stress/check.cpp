@@ -1,6 +1,7 @@
 #include "stress/check.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "stress/trouble.hpp"
@@ -10,22 +11,31 @@ namespace quibbet::stress {
 namespace {
 
 std::string seconds_text(double s) {
-    std::string t = std::to_string(s);
-    t.erase(t.find_last_not_of('0') + 1);
-    if (!t.empty() && t.back() == '.') t.pop_back();
+    char t[32];
+    std::snprintf(t, sizeof t, "%g", s);
     return t;
 }
 
-const char* where_name(int code) {
+std::string where_name(int code, const char* output) {
     switch (code) {
-        case in_output_file: return "7.out";
+        case in_output_file: return output;
         case in_standard_output: return "standard output";
         case in_standard_error: return "standard error";
         default: return "a file";
     }
 }
 
+std::string took(double s) {
+    char t[32];
+    std::snprintf(t, sizeof t, "%.2f s", s);
+    return t;
+}
+
 }  // namespace
+
+solver fast_solver(std::string program) { return {std::move(program), "7.in", "7.out", "fast solver"}; }
+solver brute_solver(std::string program) { return {std::move(program), "1.in", "", "brute-force solver"}; }
+solver reference_solver(std::string program) { return {std::move(program), "7.in", "7.out", "reference"}; }
 
 long long list_bound(int n) { return 12LL * n + 2; }
 
@@ -33,6 +43,26 @@ long long list_bound(int n) { return 12LL * n + 2; }
 // times over, but not to fill the disk or the memory.
 long long largest_file(const std::string& input) {
     return std::max(1LL << 20, 4 * static_cast<long long>(input.size()));
+}
+
+std::string describe(const outcome& o, const solver& s, double timeout) {
+    const std::string list = s.output.empty() ? "a list" : s.output;
+    switch (o.what) {
+        case verdict::kind::none: return "gives its list";
+        case verdict::kind::status: return "exits with status " + std::to_string(o.code);
+        case verdict::kind::signal: return "is ended by " + signal_name(o.code);
+        case verdict::kind::no_output: return "exits 0 but writes no " + list;
+        case verdict::kind::timeout: return "runs past the " + seconds_text(timeout) + " s timeout";
+        case verdict::kind::bad_output:
+            return "leaves a " + list + " that is " +
+                   (o.code == at_link     ? "a link"
+                    : o.code == at_folder ? "a folder"
+                                          : "not a regular file");
+        case verdict::kind::too_much:
+            return "writes more than " + std::to_string(o.bound) + " bytes to " +
+                   where_name(o.code, s.output.empty() ? "standard output" : s.output.c_str());
+        default: return "fails";
+    }
 }
 
 std::string describe(const verdict& v, double timeout) {
@@ -44,41 +74,46 @@ std::string describe(const verdict& v, double timeout) {
         case verdict::kind::no_output: return "the fast solver exits 0 but writes no 7.out";
         case verdict::kind::timeout: return "the fast solver runs past the " + seconds_text(timeout) + " s timeout";
         case verdict::kind::bad_output:
-            return std::string("the fast solver's 7.out is ") + (v.code == at_link     ? "a link"
-                                                                 : v.code == at_folder ? "a folder"
-                                                                                       : "not a regular file");
+            return std::string("the fast solver's 7.out is ") +
+                   (v.code == at_link     ? "a link"
+                    : v.code == at_folder ? "a folder"
+                                          : "not a regular file");
         case verdict::kind::too_much:
-            return "the fast solver writes more than " + std::to_string(v.bound) + " bytes to " + where_name(v.code);
-        case verdict::kind::reference: return "the brute-force solver fails: " + v.brute_problem;
+            return "the fast solver writes more than " + std::to_string(v.bound) + " bytes to " +
+                   where_name(v.code, "7.out");
+        case verdict::kind::slow:
+            return "the fast solver is slow: " + took(v.fast_seconds) + " where the reference takes " +
+                   took(v.reference_seconds);
+        case verdict::kind::reference: return "the reference fails: " + v.brute_problem;
     }
     return {};
 }
 
-checker::checker(std::string fast, std::string brute, const folder& home, double timeout)
-    : fast_(std::move(fast)), brute_(std::move(brute)), home_(home), timeout_(timeout) {}
+checker::checker(solver fast, solver reference, const folder& home, double timeout, double slow)
+    : fast_(std::move(fast)), reference_(std::move(reference)), home_(home), timeout_(timeout), slow_(slow) {}
 
-checker::outcome checker::run_one(const std::string& program, const char* input, const char* output,
-                                  const std::string& text, long long bound) {
+outcome checker::run(const solver& s, const score_file& f) {
+    const std::string text = f.text();
+    const long long bound = list_bound(f.n);
     run_limits limits;
     limits.timeout = timeout_;
     limits.largest_file = largest_file(text);
-    if (!output) limits.shown = static_cast<std::size_t>(bound) + 1;
+    if (s.output.empty()) limits.shown = static_cast<std::size_t>(bound) + 1;
     const std::string name = std::to_string(++runs_);
     outcome o;
     {
         const folder here = home_.make(name);
-        here.write(input, text);
+        here.write(s.input, text);
         try {
-            o.run = runner_.run(program, here, limits);
+            o.run = runner_.run(s.program, here, limits);
         } catch (const unusable& e) {
-            throw unusable(std::string("cannot run the ") + (output ? "fast solver '" : "brute-force solver '") +
-                           program + "': " + e.what());
+            throw unusable("cannot run the " + s.role + " '" + s.program + "': " + e.what());
         }
-        if (output) o.list = here.read(output, static_cast<std::size_t>(bound));
+        if (!s.output.empty()) o.list = here.read(s.output, static_cast<std::size_t>(bound));
     }
     // Everything goes, whatever the solver left there (or beside it).
     home_.clear();
-    if (!output) {
+    if (s.output.empty()) {
         o.list.size = o.run.out_size;
         if (o.run.out_size > bound) {
             o.list.what = found_file::kind::too_big;
@@ -87,71 +122,73 @@ checker::outcome checker::run_one(const std::string& program, const char* input,
             o.list.text = o.run.out;
         }
     }
+    // What that is: a run that wrote too much first (whatever it did then),
+    // then how it ended, then what its list is.
+    const run_result& r = o.run;
+    const long long largest = limits.largest_file;
+    if (r.too_large || o.list.size > largest) {
+        o.what = verdict::kind::too_much;
+        o.bound = largest;
+        o.code = r.err_size > largest    ? in_standard_error
+                 : r.out_size > largest  ? in_standard_output
+                 : o.list.size > largest ? in_output_file
+                                         : in_a_file;
+        if (o.code == in_standard_output && s.output.empty()) o.code = in_output_file;
+    } else if (r.how == run_result::end::timed_out) {
+        o.what = verdict::kind::timeout;
+    } else if (r.how == run_result::end::signalled) {
+        o.what = verdict::kind::signal;
+        o.code = r.code;
+    } else if (r.code != 0) {
+        o.what = verdict::kind::status;
+        o.code = r.code;
+    } else {
+        switch (o.list.what) {
+            case found_file::kind::missing: o.what = verdict::kind::no_output; break;
+            case found_file::kind::link: o.what = verdict::kind::bad_output, o.code = at_link; break;
+            case found_file::kind::folder: o.what = verdict::kind::bad_output, o.code = at_folder; break;
+            case found_file::kind::other: o.what = verdict::kind::bad_output, o.code = at_other; break;
+            case found_file::kind::too_big:
+                o.what = verdict::kind::too_much;
+                o.code = in_output_file;
+                o.bound = bound;
+                break;
+            case found_file::kind::regular: break;
+        }
+    }
     return o;
 }
 
 verdict checker::check(const score_file& f) {
     verdict v;
-    const std::string text = f.text();
-    const long long bound = list_bound(f.n);
     // The reference first: a file it cannot take is no test of the other.
-    const outcome b = run_one(brute_, "1.in", nullptr, text, bound);
-    const run_result& br = b.run;
-    if (br.how != run_result::end::exited || br.code != 0 || br.too_large || b.list.what != found_file::kind::regular) {
+    const outcome b = run(reference_, f);
+    if (b.what != verdict::kind::none) {
         v.what = verdict::kind::reference;
-        std::string first = br.err.substr(0, br.err.find_first_of("\r\n"));
-        if (br.how == run_result::end::timed_out)
-            v.brute_problem =
-                "it runs past the timeout (it tries every span, n times t; lower --max-n or raise --timeout)";
-        else if (br.how == run_result::end::signalled)
-            v.brute_problem = "it is ended by " + signal_name(br.code);
-        else if (br.code != 0)
-            v.brute_problem = "status " + std::to_string(br.code) + (first.empty() ? "" : ": " + first);
-        else
-            v.brute_problem = "it prints more than a count list of " + std::to_string(f.n) + " positions";
+        std::string first = b.run.err.substr(0, b.run.err.find_first_of("\r\n"));
+        v.brute_problem = "it " + describe(b, reference_, timeout_);
+        if (b.what == verdict::kind::timeout && reference_.output.empty())
+            v.brute_problem += " (it tries every span, n times t; lower --max-n or raise --timeout)";
+        if (b.what == verdict::kind::status && !first.empty()) v.brute_problem += ": " + first;
         return v;
     }
     v.expected = b.list.text;
-    const outcome o = run_one(fast_, "7.in", "7.out", text, bound);
+    v.reference_seconds = b.run.cpu_seconds;
+    const outcome o = run(fast_, f);
     const run_result& r = o.run;
     v.fast_errors = r.err;
     v.fast_output = r.out;
     v.fast_output_size = r.out_size;
-    v.fast_seconds = r.seconds;
+    v.fast_seconds = r.cpu_seconds;
     v.wrote = o.list.what == found_file::kind::regular;
     if (v.wrote) v.actual = o.list.text;
-    const long long largest = largest_file(text);
-    if (r.too_large || o.list.size > largest) {
-        v.what = verdict::kind::too_much;
-        v.bound = largest;
-        v.code = r.err_size > largest    ? in_standard_error
-                 : r.out_size > largest  ? in_standard_output
-                 : o.list.size > largest ? in_output_file
-                                         : in_a_file;
-    } else if (r.how == run_result::end::timed_out) {
-        v.what = verdict::kind::timeout;
-    } else if (r.how == run_result::end::signalled) {
-        v.what = verdict::kind::signal;
-        v.code = r.code;
-    } else if (r.code != 0) {
-        v.what = verdict::kind::status;
-        v.code = r.code;
-    } else {
-        switch (o.list.what) {
-            case found_file::kind::missing: v.what = verdict::kind::no_output; break;
-            case found_file::kind::link: v.what = verdict::kind::bad_output, v.code = at_link; break;
-            case found_file::kind::folder: v.what = verdict::kind::bad_output, v.code = at_folder; break;
-            case found_file::kind::other: v.what = verdict::kind::bad_output, v.code = at_other; break;
-            case found_file::kind::too_big:
-                v.what = verdict::kind::too_much;
-                v.code = in_output_file;
-                v.bound = bound;
-                break;
-            case found_file::kind::regular:
-                if (v.actual != v.expected) v.what = verdict::kind::differ;
-                break;
-        }
-    }
+    v.what = o.what;
+    v.code = o.code;
+    v.bound = o.bound;
+    if (v.what == verdict::kind::none && v.actual != v.expected) v.what = verdict::kind::differ;
+    if (v.what == verdict::kind::none && slow_ > 1 && v.fast_seconds >= 0.5 &&
+        v.fast_seconds > slow_ * v.reference_seconds)
+        v.what = verdict::kind::slow;
     return v;
 }
 

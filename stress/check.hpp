@@ -1,5 +1,5 @@
-// One comparison: a score file given to both solvers, each in a new, empty
-// folder of its own, and what came of it.
+// One comparison: a score file given to the solver under test and to the
+// reference, each in a new, empty folder of its own, and what came of it.
 #pragma once
 
 #include <string>
@@ -9,6 +9,19 @@
 #include "stress/score_file.hpp"
 
 namespace quibbet::stress {
+
+// How a solver is run: its program (an absolute path), the name its score
+// file gets, and where its list is: a file it writes there, or (empty)
+// its standard output.
+struct solver {
+    std::string program;
+    std::string input;
+    std::string output;
+    std::string role;  // "fast solver", "brute-force solver", "reference"
+};
+solver fast_solver(std::string program);       // 7.in, 7.out
+solver brute_solver(std::string program);      // 1.in, standard output
+solver reference_solver(std::string program);  // a fast solver as the reference
 
 // What a file shows about the solver under test.
 struct verdict {
@@ -20,18 +33,20 @@ struct verdict {
         no_output,   // it exits 0 but writes no 7.out
         timeout,     // it runs past the timeout
         bad_output,  // its 7.out is not a regular file (code: what it is)
-        too_much,    // it writes more than it may (code: where)
-        reference,   // the brute-force solver itself fails (not a finding)
+        too_much,    // it writes more than it may (code: where; bound)
+        slow,        // it takes more than the factor times the reference
+        reference,   // the reference itself fails (not a finding)
     } what = kind::none;
     int code = 0;
-    std::string expected;     // the brute-force solver's list
-    std::string actual;       // the fast solver's list, when it wrote one
-    bool wrote = false;       // the fast solver wrote 7.out (a regular file)
-    std::string fast_errors;  // the first bytes of its standard error
-    std::string fast_output;  // the first bytes of its standard output
+    std::string expected;       // the reference's list
+    std::string actual;         // the fast solver's list, when it wrote one
+    bool wrote = false;         // the fast solver wrote its list (a regular file)
+    std::string fast_errors;    // the first bytes of its standard error
+    std::string fast_output;    // the first bytes of its standard output
     long long fast_output_size = 0;
-    long long bound = 0;  // too_much: the bytes it may write there
-    double fast_seconds = 0;
+    long long bound = 0;          // too_much: the bytes it may write there
+    double fast_seconds = 0;      // processor time of each
+    double reference_seconds = 0;
     std::string brute_problem;  // reference: what went wrong
 
     // The same kind of finding: what it is, and the status or signal.
@@ -43,6 +58,7 @@ struct verdict {
 enum where : int { at_link = 1, at_folder, at_other, in_output_file, in_standard_output, in_standard_error, in_a_file };
 
 // "the count lists differ", "the fast solver exits with status 3", ...
+// (`reference`: the reference's name, "quibbet" or "the brute-force solver")
 std::string describe(const verdict& v, double timeout);
 
 // The largest count list of n positions (n counts of at most 11
@@ -50,27 +66,40 @@ std::string describe(const verdict& v, double timeout);
 long long list_bound(int n);
 long long largest_file(const std::string& input);
 
+// What one run of a solver gave: how it ended, its list, and the finding
+// that is (kind::none when it exited 0 with a list within its bound).
+struct outcome {
+    run_result run;
+    found_file list;
+    verdict::kind what = verdict::kind::none;
+    int code = 0;
+    long long bound = 0;
+};
+
+// "exits with status 3", "is ended by SIGSEGV", "writes no 7.out", ...
+std::string describe(const outcome& o, const solver& s, double timeout);
+
 class checker {
 public:
-    // The two programs (absolute paths), and a folder of this checker's
-    // own to make the solvers' folders in; it stays empty between checks.
-    checker(std::string fast, std::string brute, const folder& home, double timeout);
+    // The solver under test, the reference, and a folder of this checker's
+    // own to make their folders in, which stays empty between runs. With
+    // `slow` (a factor above 1), a run that takes more processor time than
+    // that times the reference's (and half a second at least) is a finding.
+    checker(solver fast, solver reference, const folder& home, double timeout, double slow = 0);
 
     verdict check(const score_file& f);
 
-private:
-    struct outcome {
-        run_result run;
-        found_file list;
-    };
-    // One solver on `text` as `input` in a new folder; its list is `output`
-    // there, or (when output is null) what it prints.
-    outcome run_one(const std::string& program, const char* input, const char* output, const std::string& text,
-                    long long bound);
+    // One run of `s` on `f`, as it ran.
+    outcome run(const solver& s, const score_file& f);
 
-    std::string fast_, brute_;
+    const solver& fast() const { return fast_; }
+    const solver& reference() const { return reference_; }
+    double timeout() const { return timeout_; }
+
+private:
+    solver fast_, reference_;
     const folder& home_;
-    double timeout_;
+    double timeout_, slow_;
     runner runner_;
     long long runs_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "stress/draw.hpp"
 
+#include <algorithm>
 #include <climits>
 
 namespace quibbet::stress {
@@ -61,6 +62,26 @@ void fill_turn(rng& g, score_file& f, int turn) {
 }
 
 }  // namespace
+
+score_file draw_large(std::uint64_t seed, std::uint64_t k, int max_n) {
+    rng g(case_seed(seed, k) ^ 0x6c61726765ull);  // "large": other files than draw's
+    score_file f;
+    switch (g.in(0, 5)) {
+        case 0:
+        case 1: f.n = max_n; break;
+        case 2: f.n = static_cast<int>(g.in(max_n - max_n / 10, max_n)); break;
+        case 3: f.n = static_cast<int>(g.in(0, max_n < 1000 ? max_n : 1000)); break;
+        default: f.n = static_cast<int>(g.in(0, max_n)); break;
+    }
+    f.t = pick_t(g, f.n);
+    if (g.in(0, 3) == 0) f.t = static_cast<int>(g.in(0, 100 < f.n ? 100 : f.n));  // short windows too
+    const long long most = std::max(1, 1200000 / std::max(f.n, 1));
+    f.m = static_cast<int>(g.in(0, 1) == 0 ? g.in(4, 6) : g.in(1, 40));
+    if (f.m > most) f.m = static_cast<int>(most);
+    f.scores.assign(static_cast<std::size_t>(f.m) * static_cast<std::size_t>(f.n), 0);
+    for (int turn = 0; turn < f.m; ++turn) fill_turn(g, f, turn);
+    return f;
+}
 
 score_file draw(std::uint64_t seed, std::uint64_t k, int max_n) {
     rng g(case_seed(seed, k));

@@ -46,4 +46,9 @@ std::uint64_t case_seed(std::uint64_t seed, std::uint64_t k);
 
 score_file draw(std::uint64_t seed, std::uint64_t k, int max_n);
 
+// Case k of a large run: n up to max_n (most often near it), 1 to 40
+// turns (often just past three; at most 1.2 million scores in all), t
+// from 0 to beyond n, and the turns' shapes as above.
+score_file draw_large(std::uint64_t seed, std::uint64_t k, int max_n);
+
 }  // namespace quibbet::stress

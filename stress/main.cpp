@@ -58,7 +58,7 @@ int trouble_status(const std::string& what) {
 // what goes on standard output at the end.
 int handle(const setup& s, const folder& work, finding& f, std::string& text) {
     const folder home = work.make("check");
-    checker c(s.fast, s.brute, home, s.o.timeout);
+    checker c = s.checker_in(home);
     if (f.case_no != 0 && f.first.what != verdict::kind::reference) {
         std::printf("found at case %lld: %s\n", f.case_no, f.drawn.line().c_str());
         std::fflush(stdout);
@@ -67,7 +67,7 @@ int handle(const setup& s, const folder& work, finding& f, std::string& text) {
     if (f.case_no == 0) {
         f.first = again;
         if (again.what == verdict::kind::none) {
-            text = std::string(program) + ": no finding on " + s.o.file + " (first three turns)\n";
+            text = std::string(program) + ": no finding on " + s.o.file + (s.o.large ? "" : " (first three turns)") + "\n";
             return 0;
         }
         if (again.what != verdict::kind::reference) {
@@ -89,7 +89,8 @@ int handle(const setup& s, const folder& work, finding& f, std::string& text) {
     f.v = again;
     if (again.same_kind(f.first) && s.o.shrink) {
         f.kept = shrink(
-            f.drawn, [&](const score_file& candidate) { return c.check(candidate).same_kind(f.first); }, f.tries);
+            f.drawn, [&](const score_file& candidate) { return c.check(candidate).same_kind(f.first); }, f.tries,
+            s.least_turns());
         f.shrunk = true;
         f.v = c.check(f.kept);  // the verdict of the file kept, not of the last one tried
     }
@@ -127,11 +128,15 @@ int run(int argc, char** argv) {
     std::string why;
     s.fast = find_program(s.o.fast.empty() ? beside + "quibbet" + program_suffix : s.o.fast, why);
     if (s.fast.empty()) return usage_error("cannot run the fast solver '" + s.o.fast + "': " + why);
-    s.brute = find_program(s.o.brute.empty() ? beside + "quibbet_brute" + program_suffix : s.o.brute, why);
-    if (s.brute.empty()) return usage_error("cannot run the brute-force solver '" + s.o.brute + "': " + why);
+    const std::string& given = s.o.large ? s.o.reference : s.o.brute;
+    s.reference = find_program(given.empty() ? beside + (s.o.large ? "quibbet" : "quibbet_brute") + program_suffix : given,
+                               why);
+    if (s.reference.empty())
+        return usage_error("cannot run the " + std::string(s.o.large ? "reference '" : "brute-force solver '") + given +
+                           "': " + why);
     finding f;
     if (!s.o.file.empty())
-        if (const std::string what = read_turns(s.o.file, f.drawn, false); !what.empty())
+        if (const std::string what = read_turns(s.o.file, f.drawn, s.o.large); !what.empty())
             return usage_error("cannot read " + s.o.file + ": " + what);
     try {
         check_save_folder(s.o.save);
@@ -178,7 +183,7 @@ int run(int argc, char** argv) {
                        std::to_string(s.o.seed) + ", " + secs + " s)\n";
             } else {
                 f.case_no = r.first;
-                f.drawn = draw(s.o.seed, static_cast<std::uint64_t>(r.first), s.o.max_n);
+                f.drawn = s.draw_case(r.first);
                 f.first.what = r.what;
                 f.first.code = r.code;
             }

@@ -20,12 +20,19 @@ const char* const usage =
     "  --cases N        stop after N files (default 1000)\n"
     "  --seconds S      stop after S seconds (default: no limit)\n"
     "  --seed S         draw from this seed (default: from the clock, and printed)\n"
-    "  --max-n N        the largest number of positions drawn (default 10)\n"
+    "  --max-n N        the largest number of positions drawn (default 10; with\n"
+    "                   --large 99999)\n"
     "  --jobs N         runs side by side (default: the number of processors)\n"
     "  --timeout S      end a run after S seconds (default 2)\n"
     "  --save DIR       where a finding is written (default stress-finding)\n"
     "  --file FILE      compare on FILE's first three turns instead\n"
     "  --no-shrink      report the first finding as drawn\n"
+    "  --large          large files instead (many turns, up to 99999 positions),\n"
+    "                   checked against a fast reference, and timed\n"
+    "  --reference PROGRAM  with --large, the reference (default: the quibbet\n"
+    "                   beside this program), run as the fast solver is\n"
+    "  --slow F         with --large, a solver that takes more than F times the\n"
+    "                   reference's processor time (and 0.5 s) is slow (default 10)\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
@@ -82,6 +89,10 @@ std::string parse(int argc, char** argv, options& o) {
             o.shrink = false;
             continue;
         }
+        if (arg == "--large") {
+            o.large = true;
+            continue;
+        }
         std::string name = arg, value;
         bool has_value = false;
         if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
@@ -89,8 +100,8 @@ std::string parse(int argc, char** argv, options& o) {
             value = arg.substr(eq + 1);
             has_value = true;
         }
-        static const char* const valued[] = {"--fast",  "--brute", "--cases",   "--seconds", "--seed",
-                                             "--max-n", "--jobs",  "--timeout", "--save",    "--file"};
+        static const char* const valued[] = {"--fast", "--brute",   "--cases", "--seconds",   "--seed", "--max-n",
+                                             "--jobs", "--timeout", "--save",  "--reference", "--slow", "--file"};
         bool known = false;
         for (const char* v : valued) known = known || name == v;
         if (!known) {
@@ -114,12 +125,15 @@ std::string parse(int argc, char** argv, options& o) {
             o.save = value;
         else if (name == "--file")
             o.file = value;
+        else if (name == "--reference")
+            o.reference = value;
         else if (name == "--cases") {
             if (!whole(v, 1, 1000000000000LL, x)) return bad + "a number of cases from 1";
             o.cases = x;
         } else if (name == "--max-n") {
             if (!whole(v, 0, 99999, x)) return bad + "a number of positions from 0 to 99999";
             o.max_n = static_cast<int>(x);
+            o.max_n_given = true;
         } else if (name == "--jobs") {
             if (!whole(v, 1, 1024, x)) return bad + "a number of jobs from 1 to 1024";
             o.jobs = static_cast<int>(x);
@@ -127,13 +141,19 @@ std::string parse(int argc, char** argv, options& o) {
             if (!seconds(v, o.seconds)) return bad + "a positive number of seconds";
         } else if (name == "--timeout") {
             if (!seconds(v, o.timeout)) return bad + "a positive number of seconds";
+        } else if (name == "--slow") {
+            if (!seconds(v, o.slow) || o.slow <= 1) return bad + "a factor above 1";
         } else if (name == "--seed") {
             if (!unsigned64(v, o.seed)) return bad + "a seed from 0 to 18446744073709551615";
             o.seeded = true;
         }
-        if ((name == "--fast" || name == "--brute" || name == "--save" || name == "--file") && value.empty())
+        if ((name == "--fast" || name == "--brute" || name == "--save" || name == "--file" || name == "--reference") &&
+            value.empty())
             return "option '" + name + "' needs a value";
     }
+    if (o.large && !o.max_n_given) o.max_n = 99999;
+    if (!o.large && !o.reference.empty()) return "option '--reference' is for --large; the default mode has --brute";
+    if (o.large && !o.brute.empty()) return "option '--brute' is for the default mode; --large has --reference";
     return {};
 }
 

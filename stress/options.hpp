@@ -12,12 +12,16 @@ struct options {
     double seconds = 0;  // 0: no limit
     bool seeded = false;
     std::uint64_t seed = 0;
-    int max_n = 10;
+    int max_n = 10;  // 99999 with --large, unless given
+    bool max_n_given = false;
     int jobs = 0;  // 0: the number of processors
     double timeout = 2;
     std::string save = "stress-finding";
     std::string file;  // compare on this file instead of drawn ones
     bool shrink = true;
+    bool large = false;     // large files, against a fast reference
+    std::string reference;  // --large: the reference; empty: the quibbet beside this program
+    double slow = 10;       // --large: slower than this many times the reference is a finding
     bool help = false, version = false;
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/output.hpp"
+#include "stress/draw.hpp"
 #include "stress/trouble.hpp"
 
 namespace quibbet::stress {
@@ -86,6 +87,11 @@ std::string absolute(const std::string& p) {
 
 }  // namespace
 
+score_file setup::draw_case(long long k) const {
+    return o.large ? draw_large(o.seed, static_cast<std::uint64_t>(k), o.max_n)
+                   : draw(o.seed, static_cast<std::uint64_t>(k), o.max_n);
+}
+
 std::string quoted(const std::string& s) {
     if (!s.empty() && s.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-+=:,") ==
                           std::string::npos)
@@ -103,7 +109,7 @@ std::string report_text(const setup& s, const finding& f, bool saved) {
         r += "seed " + std::to_string(s.o.seed) + ", case " + std::to_string(f.case_no) + ": " +
              describe(f.first, timeout) + "\n";
     else
-        r += s.o.file + " (first three turns): " + describe(f.first, timeout) + "\n";
+        r += s.o.file + (s.o.large ? ": " : " (first three turns): ") + describe(f.first, timeout) + "\n";
     if (!f.shrunk)
         r += "score file (as drawn, not shrunk):\n";
     else
@@ -135,8 +141,10 @@ std::string report_text(const setup& s, const finding& f, bool saved) {
         r += "its standard output (" + std::to_string(v.fast_output_size) + " bytes): " + head(v.fast_output, 400) +
              "\n";
     if (!v.fast_errors.empty()) r += "its standard error: " + head(v.fast_errors, 400) + "\n";
-    std::string both = quoted(s.self) + " --fast " + quoted(s.fast) + " --brute " + quoted(s.brute);
+    std::string both = quoted(s.self) + " --fast " + quoted(s.fast);
+    both += s.o.large ? " --large --reference " + quoted(s.reference) : " --brute " + quoted(s.reference);
     if (s.o.timeout != 2) both += " --timeout " + number(s.o.timeout);
+    if (s.o.large && s.o.slow != 10) both += " --slow " + number(s.o.slow);
     const std::string dir = absolute(s.o.save);
     if (saved) {
         r += "saved in " + s.o.save + ": 7.in (the score file), expected.out, " + (v.wrote ? "actual.out, " : "") +
@@ -147,7 +155,8 @@ std::string report_text(const setup& s, const finding& f, bool saved) {
     }
     if (f.case_no != 0)
         r += "or:     " + both + " --seed " + std::to_string(s.o.seed) + " --cases " + std::to_string(f.case_no) +
-             " --max-n " + std::to_string(s.o.max_n) + (s.o.shrink ? "" : " --no-shrink") + "\n";
+             (s.o.max_n_given || !s.o.large ? " --max-n " + std::to_string(s.o.max_n) : std::string()) +
+             (s.o.shrink ? "" : " --no-shrink") + "\n";
     return r;
 }
 

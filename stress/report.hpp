@@ -12,8 +12,19 @@ namespace quibbet::stress {
 // A run as it was set up: the options and the programs found.
 struct setup {
     options o;
-    std::string fast, brute;  // absolute paths
-    std::string self;         // this program, as a command that runs as printed
+    std::string fast, reference;  // absolute paths (the reference: the brute-force solver, or with --large
+                                  // a fast one)
+    std::string self;             // this program, as a command that runs as printed
+
+    // The two solvers as they run, and a checker of them in `home`.
+    solver fast_solver_of() const { return fast_solver(fast); }
+    solver reference_of() const { return o.large ? reference_solver(reference) : brute_solver(reference); }
+    checker checker_in(const folder& home) const {
+        return checker(fast_solver_of(), reference_of(), home, o.timeout, o.large ? o.slow : 0);
+    }
+    // A drawn case, and the least turns a shrink may leave.
+    score_file draw_case(long long k) const;
+    int least_turns() const { return o.large ? 0 : turns; }
 };
 
 struct finding {

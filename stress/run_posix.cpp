@@ -326,6 +326,8 @@ run_result runner::run(const std::string& program, const folder& where, const ru
     check_start();
     run_result r;
     r.seconds = seconds;
+    r.cpu_seconds = static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+                    static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
     if (!ended) {
         r.how = run_result::end::timed_out;
     } else if (WIFSIGNALED(status)) {

@@ -134,6 +134,13 @@ run_result runner::run(const std::string& program, const folder& where, const ru
         wait_until_empty(job);
     }
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    FILETIME created{}, ended{}, kernel{}, user{};
+    if (::GetProcessTimes(pi.hProcess, &created, &ended, &kernel, &user)) {
+        auto seconds_of = [](const FILETIME& t) {
+            return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
+        };
+        r.cpu_seconds = seconds_of(kernel) + seconds_of(user);
+    }
     ::CloseHandle(pi.hThread);
     ::CloseHandle(pi.hProcess);
     ::CloseHandle(job);

@@ -56,12 +56,12 @@ void work_on(const setup& s, const folder& work, shared& sh, int job) {
         const std::string name = "job" + std::to_string(job);
         {
             const folder home = work.make(name);
-            checker c(s.fast, s.brute, home, s.o.timeout);
+            checker c = s.checker_in(home);
             for (;;) {
                 if (stop_signal() != 0 || sh.problem.load() != 0) break;
                 const long long k = sh.next.fetch_add(1);
                 if (k > s.o.cases || k > lowest_case(sh) || sh.out_of_time.load() != 0) break;
-                const verdict v = c.check(draw(s.o.seed, static_cast<std::uint64_t>(k), s.o.max_n));
+                const verdict v = c.check(s.draw_case(k));
                 sh.done.fetch_add(1);
                 if (v.what != verdict::kind::none) record_finding(sh, k, v);
             }
