@@ -18,7 +18,7 @@ const char* const help =
     "\n"
     "Exit status: 0 the list was printed; 1 an error (one line on standard\n"
     "error); 2 an argument it does not take.\n"
-    "Manual page: man quibbet_brute\n";
+    QUIBBET_MANUAL_LINE("quibbet_brute");
 
 }  // namespace
 
