@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # End-to-end tests, group "sweep": every system call that a program makes
 # (from main on: the dynamic loader's and the runtime's start-up calls are
-# not the program's) fails in turn, with EIO, ENOSPC and EINTR, by strace's
-# fault injection. Every run must end with status 0 and the right output,
-# or with status 1, one message, and the folder exactly as it was (the
-# earlier file byte for byte); never another status, and never a file left
-# over.
-# Then the pairs: each call failing with EIO, and from then on every write,
-# fsync, close and rename failing with ENOSPC, as on a failing disk; the
-# earlier file must survive every pair. (The message itself may then be
-# lost: its write fails too.)
+# not the program's) fails in turn, with each error that call can return
+# (the table below), by strace's fault injection. Every run must end with
+# status 0 and the right output, or with status 1, one message, and the
+# folder exactly as it was (the earlier file byte for byte); never another
+# status, and never a file left over.
+# Then the pairs: each call failing with its first error, and from then on
+# every write, fsync, close and rename failing with ENOSPC, as on a failing
+# disk; the earlier file must survive every pair. (The message itself may
+# then be lost: its write fails too.)
 # Linux only; skipped without strace.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -27,6 +27,28 @@ setup_quibbet_brute() { printf '5 3 2\n1 -1 1 -1 1\n-1 3 3 -1 0\n-5 -5 -5 -5 -5\
 setup_quibbet_gen() { printf earlier >3.in; }
 declare -A written=([quibbet]=7.out [quibbet_brute]="" [quibbet_gen]=3.in)
 declare -A folder=([quibbet]=$'7.in\n7.out' [quibbet_brute]=1.in [quibbet_gen]=3.in)
+
+# What each call can fail with: errors it returns (EIO where it reaches the
+# disk, ENOSPC where it may need room, EINTR where a signal may cut it
+# short, ENOMEM where it takes kernel memory), or strace's retval=N for a
+# call that fails without an error number. A call with nothing here
+# (signal actions and masks, lseek and fcntl on a file the program holds
+# open) cannot fail in a run like these; a call missing from the table
+# fails the sweep, so that a new one is thought about.
+declare -A faults=(
+    [read]="EIO EINTR" [write]="EIO ENOSPC EINTR" [fsync]="EIO ENOSPC EINTR" [close]="EIO ENOSPC EINTR"
+    [openat]="EIO ENOSPC EINTR ENOMEM" [newfstatat]="EIO ENOMEM" [statx]="EIO ENOMEM" [faccessat2]="EIO ENOMEM"
+    [faccessat]="EIO ENOMEM" [readlink]="EIO ENOMEM" [readlinkat]="EIO ENOMEM" [fchmod]="EIO" [fchown]="EIO"
+    [rename]="EIO ENOSPC ENOMEM" [renameat2]="EIO ENOSPC ENOMEM" [unlink]="EIO ENOMEM" [ftruncate]="EIO EINTR"
+    [dup3]="EINTR" [ioctl]="EIO" [getrandom]="EINTR"
+    [mmap]="ENOMEM" [munmap]="ENOMEM" [mremap]="ENOMEM" [mprotect]="ENOMEM"
+    # The kernel's brk never returns an error: it keeps the old break, which
+    # the C library takes as a failure (as 0, below any break asked for).
+    [brk]="retval=0"
+    [rt_sigaction]="" [rt_sigprocmask]="" [lseek]="" [fcntl]=""
+)
+# fault_rule NAME K FAULT: strace's rule for the K-th call NAME failing so.
+fault_rule() { if [[ $3 == retval=* ]]; then echo "$1:$3:when=$2"; else echo "$1:error=$3:when=$2"; fi; }
 
 injected=0
 pairs=0
@@ -85,21 +107,28 @@ for program in quibbet quibbet_brute quibbet_gen; do
     run "$program"
     if [[ -n ${written[$program]} ]]; then want=$(cat "${written[$program]}"); else want=$out; fi
     while read -r name k before_write before_fsync before_close before_rename; do
-        for e in EIO ENOSPC EINTR; do
-            disturbed "$program" "$program: $name #$k fails with $e" 1 "$name:error=$e:when=$k"
+        if [[ ! -v faults[$name] ]]; then
+            bad "$program: $name #$k" "no errors known for $name: add it to the table of faults"
+            continue
+        fi
+        read -r -a each <<<"${faults[$name]}"
+        ((${#each[@]})) || continue
+        for e in "${each[@]}"; do
+            disturbed "$program" "$program: $name #$k fails with $e" 1 "$(fault_rule "$name" "$k" "$e")"
             injected=$((injected + 1))
         done
-        # The pair: this call with EIO, then every later write, fsync,
-        # close and rename with ENOSPC (a call of the same name fails with
-        # EIO from here on). The counts are those of the undisturbed run up
+        # The pair: this call with its first error, then every later write,
+        # fsync, close and rename with ENOSPC (a call of the same name fails
+        # so from here on). The counts are those of the undisturbed run up
         # to this call, which the disturbed run shares.
-        rules=("$name:error=EIO:when=$k+")
+        rules=("$(fault_rule "$name" "$k+" "${each[0]}")")
         declare -A before=([write]=$before_write [fsync]=$before_fsync [close]=$before_close [rename]=$before_rename)
         for later in write fsync close rename; do
             [[ $later == "$name" ]] && continue
             rules+=("$later:error=ENOSPC:when=$((before[$later] + 1))+")
         done
-        disturbed "$program" "$program: $name #$k fails with EIO, and every later write, fsync, close, rename" 0 "${rules[@]}"
+        disturbed "$program" "$program: $name #$k fails with ${each[0]}, and every later write, fsync, close, rename" 0 \
+            "${rules[@]}"
         pairs=$((pairs + 1))
     done <<<"$calls"
 done
