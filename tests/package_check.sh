@@ -3,7 +3,10 @@
 # CPack from the build BUILD, unpacks each (.tar.gz, .deb, .zip, whichever
 # the build makes) and compares its files, byte for byte, with a fresh
 # install. Where lintian is installed, the .deb must pass it without an
-# error.
+# error, a warning or even an informational tag (-I: the hardening flags,
+# unneeded sections), as a distribution would take it; where
+# hardening-check is installed, each of its programs must pass it (but for
+# control flow protection, which needs a C library built with it).
 #   package_check.sh BUILD
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -32,11 +35,21 @@ for pkg in "$work"/packages/*; do
     echo "$(basename "$pkg"): $(wc -l <<<"$got") files, as installed ($(stat -c %s "$pkg") bytes)"
     checked=$((checked + 1))
     if [[ $pkg == *.deb ]] && command -v lintian >/dev/null; then
-        if lintian --no-tag-display-limit "$pkg" 2>/dev/null | grep '^E:'; then
-            echo "FAIL $(basename "$pkg"): lintian reports errors"
+        if lintian -I "$pkg" 2>/dev/null | grep -E '^[EWI]:'; then
+            echo "FAIL $(basename "$pkg"): lintian -I reports the tags above"
             exit 1
         fi
-        echo "$(basename "$pkg"): lintian reports no error"
+        echo "$(basename "$pkg"): lintian -I reports nothing"
+    fi
+    if [[ $pkg == *.deb ]] && command -v hardening-check >/dev/null; then
+        for program in "$work"/deb/usr/bin/*; do
+            if ! hardening-check --nocfprotection "$program" >"$work/hardening" 2>&1; then
+                cat "$work/hardening"
+                echo "FAIL $(basename "$pkg"): $(basename "$program") is not hardened"
+                exit 1
+            fi
+        done
+        echo "$(basename "$pkg"): hardening-check passes every program"
     fi
 done
 ((checked > 0)) || { echo "FAIL: no package was made"; exit 1; }
