@@ -10,6 +10,11 @@
 # every write, fsync, close and rename failing with ENOSPC, as on a failing
 # disk; the earlier file must survive every pair. (The message itself may
 # then be lost: its write fails too.)
+# Then Ctrl-C at every moment: SIGINT delivered as each call of the run
+# starts, while the temporary file is made among them. The run must end by
+# the signal (status 130) with the folder as it was or, where the new file
+# had already taken its name, as a successful run leaves it; never with a
+# temporary file left.
 # Linux only; skipped without strace.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -33,14 +38,17 @@ declare -A folder=([quibbet]=$'7.in\n7.out' [quibbet_brute]=1.in [quibbet_gen]=3
 # short, ENOMEM where it takes kernel memory), or strace's retval=N for a
 # call that fails without an error number. A call with nothing here
 # (signal actions and masks, lseek and fcntl on a file the program holds
-# open) cannot fail in a run like these; a call missing from the table
-# fails the sweep, so that a new one is thought about.
+# open) cannot fail in a run like these. "chance" marks a call that a run
+# makes or not by chance, so that its numbers name no call: getrandom,
+# which the C library makes only when it throws away a random draw for a
+# temporary name. A call missing from the table fails the sweep, so that a
+# new one is thought about.
 declare -A faults=(
     [read]="EIO EINTR" [write]="EIO ENOSPC EINTR" [fsync]="EIO ENOSPC EINTR" [close]="EIO ENOSPC EINTR"
     [openat]="EIO ENOSPC EINTR ENOMEM" [newfstatat]="EIO ENOMEM" [statx]="EIO ENOMEM" [faccessat2]="EIO ENOMEM"
     [faccessat]="EIO ENOMEM" [readlink]="EIO ENOMEM" [readlinkat]="EIO ENOMEM" [fchmod]="EIO" [fchown]="EIO"
     [rename]="EIO ENOSPC ENOMEM" [renameat2]="EIO ENOSPC ENOMEM" [unlink]="EIO ENOMEM" [ftruncate]="EIO EINTR"
-    [dup3]="EINTR" [ioctl]="EIO" [getrandom]="EINTR"
+    [dup3]="EINTR" [ioctl]="EIO" [getrandom]=chance
     [mmap]="ENOMEM" [munmap]="ENOMEM" [mremap]="ENOMEM" [mprotect]="ENOMEM"
     # The kernel's brk never returns an error: it keeps the old break, which
     # the C library takes as a failure (as 0, below any break asked for).
@@ -55,11 +63,13 @@ pairs=0
 
 # The calls of an undisturbed run, from main on, as "NAME K W F C R": the
 # K-th call of that name in the whole run, after W writes, F fsyncs, C
-# closes and R renames.
+# closes and R renames. calls_of PROGRAM [WRAPPER...]: the program run
+# under the wrapper's words (whose own calls count too).
 calls_of() {
     fresh
     "setup_$1"
-    strace -f -qq -o "$work/trace" "${path[$1]}" >/dev/null 2>&1
+    # Its streams as run gives them: a file's calls are not a device's.
+    strace -f -qq -o "$work/trace" "${@:2}" "${path[$1]}" </dev/null >"$work/out" 2>"$work/err"
     awk '{ sub(/^[0-9]+ +/, ""); name = $0; sub(/\(.*/, "", name)
            if (name !~ /^[a-z_0-9]+$/) next
            k[name]++
@@ -100,8 +110,9 @@ disturbed() {
 
 for program in quibbet quibbet_brute quibbet_gen; do
     calls=$(calls_of "$program")
-    # A run makes ten calls or more; fewer means the trace was not read.
-    (($(wc -l <<<"$calls") >= 10)) || bad "$program" "only $(wc -l <<<"$calls") calls traced"
+    # A run makes five calls or more (open, read, write, close...); fewer
+    # means the trace was not read.
+    (($(wc -l <<<"$calls") >= 5)) || bad "$program" "only $(wc -l <<<"$calls") calls traced"
     fresh
     "setup_$program"
     run "$program"
@@ -111,6 +122,7 @@ for program in quibbet quibbet_brute quibbet_gen; do
             bad "$program: $name #$k" "no errors known for $name: add it to the table of faults"
             continue
         fi
+        [[ ${faults[$name]} == chance ]] && continue
         read -r -a each <<<"${faults[$name]}"
         ((${#each[@]})) || continue
         for e in "${each[@]}"; do
@@ -133,5 +145,35 @@ for program in quibbet quibbet_brute quibbet_gen; do
     done <<<"$calls"
 done
 
-echo "sweep: $injected single failures, $pairs pairs injected"
+# The interrupted runs: SIGINT's action the default, as a terminal gives
+# it (a test may run with it ignored), so env goes before the program, in
+# the traced run too.
+interrupts=0
+for program in quibbet quibbet_brute quibbet_gen; do
+    fresh
+    "setup_$program"
+    run "$program"
+    if [[ -n ${written[$program]} ]]; then want=$(cat "${written[$program]}"); else want=$out; fi
+    while read -r name k _; do
+        [[ ${faults[$name]:-} == chance ]] && continue
+        label="$program: SIGINT as $name #$k starts"
+        fresh
+        "setup_$program"
+        before=$(snapshot)
+        run "$program" inject "$name:signal=SIGINT:when=$k" -- env --default-signal=INT
+        interrupts=$((interrupts + 1))
+        if [[ $status != 130 ]]; then
+            bad "$label" "status $status, expected 130 ($err)"
+        elif [[ $(snapshot) == "$before" ]]; then
+            ok
+        elif [[ -n ${written[$program]} && $(ls -A) == "${folder[$program]}" &&
+            $(cat "${written[$program]}") == "$want" ]]; then
+            ok  # it came once the new file had taken its name
+        else
+            bad "$label" "the folder holds $(ls -A | tr '\n' ' ')"
+        fi
+    done < <(calls_of "$program" env --default-signal=INT)
+done
+
+echo "sweep: $injected single failures, $pairs pairs, $interrupts interruptions injected"
 finish sweep
