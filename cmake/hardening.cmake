@@ -8,10 +8,13 @@
 # (their runtimes check more, and fortified calls hide errors from them)
 # and for Windows, whose runtimes lack some of it.
 #   include(cmake/hardening.cmake) after quibbet_flags exists.
+#   QUIBBET_HARDENED is then true where the flags are used.
 option(QUIBBET_HARDENING "Build with a distribution's hardening flags" ON)
+set(QUIBBET_HARDENED FALSE)
 if(NOT QUIBBET_HARDENING OR QUIBBET_SANITIZE OR QUIBBET_FUZZ OR WIN32 OR MSVC)
   return()
 endif()
+set(QUIBBET_HARDENED TRUE)
 
 include(CheckCXXCompilerFlag)
 include(CheckCXXSourceCompiles)

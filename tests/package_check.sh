@@ -6,10 +6,13 @@
 # error, a warning or even an informational tag (-I: the hardening flags,
 # unneeded sections), as a distribution would take it; where
 # hardening-check is installed, each of its programs must pass it (but for
-# control flow protection, which needs a C library built with it).
-#   package_check.sh BUILD
+# control flow protection, which needs a C library built with it). A build
+# not made with the hardening flags (a sanitized one) is checked for all
+# but lintian's hardening tags and hardening-check.
+#   package_check.sh BUILD [hardened]
 set -euo pipefail
 build=$(cd "$1" && pwd)
+hardened=$([[ ${2:-} == hardened ]] && echo 1 || true)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Stripped where the packages are.
@@ -35,13 +38,17 @@ for pkg in "$work"/packages/*; do
     echo "$(basename "$pkg"): $(wc -l <<<"$got") files, as installed ($(stat -c %s "$pkg") bytes)"
     checked=$((checked + 1))
     if [[ $pkg == *.deb ]] && command -v lintian >/dev/null; then
-        if lintian -I "$pkg" 2>/dev/null | grep -E '^[EWI]:'; then
+        # Its status says little (0 on informational tags): its tags do.
+        tags=$(lintian -I "$pkg" 2>/dev/null | grep -E '^[EWI]:' || true)
+        [[ -n $hardened ]] || tags=$(grep -v ' hardening-' <<<"$tags" || true)
+        if [[ -n $tags ]]; then
+            echo "$tags"
             echo "FAIL $(basename "$pkg"): lintian -I reports the tags above"
             exit 1
         fi
         echo "$(basename "$pkg"): lintian -I reports nothing"
     fi
-    if [[ $pkg == *.deb ]] && command -v hardening-check >/dev/null; then
+    if [[ $pkg == *.deb && -n $hardened ]] && command -v hardening-check >/dev/null; then
         for program in "$work"/deb/usr/bin/*; do
             if ! hardening-check --nocfprotection "$program" >"$work/hardening" 2>&1; then
                 cat "$work/hardening"
