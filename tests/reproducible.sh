@@ -30,8 +30,8 @@ build() {
         umask "$1"
         cmake -S "$2" -B "$3" -G "$generator" -DCMAKE_BUILD_TYPE=Release -DQUIBBET_TESTS=OFF \
             ${toolchain:+-DCMAKE_TOOLCHAIN_FILE=$toolchain} >"$3.log" 2>&1 &&
-            cmake --build "$3" >>"$3.log" 2>&1 &&
-            (cd "$3" && cpack) >>"$3.log" 2>&1
+            cmake --build "$3" --config Release >>"$3.log" 2>&1 &&
+            (cd "$3" && cpack -C Release) >>"$3.log" 2>&1
     ) || { cat "$3.log"; echo "FAIL: the build in $3 failed"; exit 1; }
 }
 sums() { (cd "$1" && find . -maxdepth 1 -type f ! -name '*.sha256' -exec sha256sum {} + | sort -k2); }
