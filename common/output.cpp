@@ -18,11 +18,11 @@ void output_file::discard() {
     temp_.cut(0);
 }
 
-message output_file::open(const char* name) {
+message output_file::open(const char* name, links how, bool binary) {
     discard();
     sys::kind k = sys::kind::none;
     sys::earlier keep;
-    if (const int err = sys::look(name, target_, k, keep); err != 0) return reason(err);
+    if (const int err = sys::look(name, how == links::follow, target_, k, keep); err != 0) return reason(err);
     exists_ = k == sys::kind::regular;
     if (k == sys::kind::other) {
         way_ = way::straight;
@@ -44,17 +44,17 @@ message output_file::open(const char* name) {
     if (fd < 0) {
         const int err = errno;
         temp_.cut(0);
-        if (exists_ && sys::refused(err)) return open_in_place();
+        if (exists_ && sys::refused(err)) return open_in_place(binary);
         return message("cannot create a new file in its folder: ") << reason(err);
     }
     if (const int err = sys::keep(fd, keep, exists_); err != 0) {
         sys::close_fd(fd);
         discard();
         // An owner the new file cannot be given: the file keeps its own.
-        if (err == EPERM && exists_) return open_in_place();
+        if (err == EPERM && exists_) return open_in_place(binary);
         return reason(err);
     }
-    out_ = sys::stream_of(fd);
+    out_ = sys::stream_of(fd, binary);
     if (!out_) {
         const int err = errno;
         sys::close_fd(fd);
@@ -65,10 +65,10 @@ message output_file::open(const char* name) {
     return {};
 }
 
-message output_file::open_in_place() {
-    const int fd = sys::open_in_place(target_, true);
+message output_file::open_in_place(bool binary) {
+    const int fd = sys::open_in_place(target_, !binary);
     if (fd < 0) return reason(errno);
-    out_ = sys::stream_of(fd);
+    out_ = sys::stream_of(fd, binary);
     if (!out_) {
         const int err = errno;
         sys::close_fd(fd);

@@ -45,9 +45,16 @@ public:
     output_file& operator=(const output_file&) = delete;
     ~output_file();
 
-    // Opens the stream for `name` (text mode). Returns an empty message, or
-    // what went wrong.
-    message open(const char* name);
+    // What a symbolic link under the name itself means: the file it leads
+    // to, as a program's own output (above); or nothing, so that the new
+    // file replaces the link and nothing it leads to is touched, and
+    // anything else that is not a regular file is refused (EEXIST), as
+    // for files saved into a folder others may write.
+    enum class links { follow, replace };
+
+    // Opens the stream for `name`, in text mode or (`binary`) byte for byte.
+    // Returns an empty message, or what went wrong.
+    message open(const char* name, links how = links::follow, bool binary = false);
 
     // The stream to write into; valid between open() and commit().
     std::FILE* stream() const { return out_; }
@@ -60,7 +67,7 @@ public:
 private:
     enum class way { straight, replace, in_place };
 
-    message open_in_place();
+    message open_in_place(bool binary);
     message finish_in_place(long long size);
     message copy_in_place();
     void discard();

@@ -99,10 +99,16 @@ void ignore_signals(bool pipe) {
     if (pipe) std::signal(SIGPIPE, SIG_IGN);
 }
 
-int look(const char* name, path& target, kind& k, earlier& keep) {
+int look(const char* name, bool follow, path& target, kind& k, earlier& keep) {
     k = kind::none;
     if (!target.assign(name)) return ENAMETOOLONG;
     struct stat st {};
+    if (!follow) {
+        if (::lstat(name, &st) != 0) return errno == ENOENT ? 0 : errno;
+        if (S_ISLNK(st.st_mode)) return 0;
+        if (S_ISDIR(st.st_mode)) return EISDIR;
+        if (!S_ISREG(st.st_mode)) return EEXIST;
+    }
     if (::stat(name, &st) == 0) {
         if (S_ISDIR(st.st_mode)) return EISDIR;
         if (!S_ISREG(st.st_mode) || is_standard_stream(st)) {
@@ -230,7 +236,7 @@ void remove_temp(const path& temp) {
     armed = 0;
 }
 
-std::FILE* stream_of(int fd) { return ::fdopen(fd, "w"); }
+std::FILE* stream_of(int fd, bool) { return ::fdopen(fd, "w"); }
 
 int descriptor_of(std::FILE* out) { return ::fileno(out); }
 

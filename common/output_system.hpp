@@ -42,8 +42,10 @@ void ignore_signals(bool pipe);
 // `target` (the name itself when it is none), sets `k`, and for a regular
 // file what to keep. A folder is EISDIR; an existing file the user may not
 // write gives the system's reason; so does a look that fails for anything
-// but "no such file".
-int look(const char* name, path& target, kind& k, earlier& keep);
+// but "no such file". Unless `follow`, a link under the name is taken for
+// no file (the new one replaces it), and anything else that is not a
+// regular file is EEXIST.
+int look(const char* name, bool follow, path& target, kind& k, earlier& keep);
 
 // Creates `prefix` followed by six random characters, exclusively, for
 // writing, and returns its descriptor, or -1 with errno set. From then until
@@ -87,8 +89,9 @@ bool refused(int err);
 // Removes the temporary file and forgets it.
 void remove_temp(const path& temp);
 
-// The stream over `fd`, in text mode; nullptr with errno set.
-std::FILE* stream_of(int fd);
+// The stream over `fd`, in text mode or byte for byte; nullptr with errno
+// set.
+std::FILE* stream_of(int fd, bool binary);
 
 // The descriptor under a stream.
 int descriptor_of(std::FILE* out);

@@ -38,7 +38,7 @@ void note_standard_streams() {}
 
 void ignore_signals(bool) {}
 
-int look(const char* name, path& target, kind& k, earlier&) {
+int look(const char* name, bool, path& target, kind& k, earlier&) {
     k = kind::none;
     if (!target.assign(name)) return ENAMETOOLONG;
     struct _stat64 st {};
@@ -116,7 +116,10 @@ bool refused(int) { return false; }
 
 void remove_temp(const path& temp) { ::_unlink(temp.c_str()); }
 
-std::FILE* stream_of(int fd) { return ::_fdopen(fd, "w"); }
+std::FILE* stream_of(int fd, bool binary) {
+    if (binary) ::_setmode(fd, _O_BINARY);
+    return ::_fdopen(fd, binary ? "wb" : "w");
+}
 
 int descriptor_of(std::FILE* out) { return ::_fileno(out); }
 

@@ -27,8 +27,16 @@ const char* reason(int err);
 // it (memory exhausted, say) becomes the usual one line, about `file` as it
 // stands then (the file the program was working on), and status 1, instead
 // of ending the program by std::terminate.
+//
+// A program built without exceptions (-fno-exceptions: the fast solver,
+// whose body throws nothing) runs the body as it is.
 template <class Body>
 int guarded(const char* program, const char* const& file, Body&& body) {
+#if defined(__GNUC__) && !defined(__cpp_exceptions)
+    static_cast<void>(program);
+    static_cast<void>(file);
+    return body();
+#else
     try {
         return body();
     } catch (const std::bad_alloc&) {
@@ -38,6 +46,7 @@ int guarded(const char* program, const char* const& file, Body&& body) {
     } catch (...) {
         return fail(program, file, "unexpected failure");
     }
+#endif
 }
 
 // Flushes `out` and reports whether every write to it succeeded. Returns 0,

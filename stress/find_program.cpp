@@ -32,8 +32,12 @@ std::string find_program(const std::string& name, std::string& why) {
     for (const fs::path& place : places)
         for (const std::string& suffix : suffixes) {
             std::error_code ec;
-            const fs::path p = fs::absolute(place.string() + suffix, ec);
-            if (!ec && runnable(p, why)) return p.string();
+            fs::path p = fs::absolute(place.string() + suffix, ec);
+            if (ec || !runnable(p, why)) continue;
+            // Its folder without "." or "..", so that the path runs as the
+            // report prints it; the name itself as given (a link stays one).
+            const fs::path dir = fs::canonical(p.parent_path(), ec);
+            return ec ? p.string() : (dir / p.filename()).string();
         }
     if (!is_path) why = "not found in PATH";
     return {};

@@ -1,24 +1,56 @@
-// Running a solver as a process, and the files and folders around it. One
-// file a system: run_posix.cpp, run_windows.cpp.
+// Running a solver as a process, and ending it with everything it started.
+// One file a system: run_posix.cpp, run_windows.cpp.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
+#include "stress/folder.hpp"
+
 namespace quibbet::stress {
 
-struct run_result {
-    enum class end { exited, signalled, timed_out, not_started } how = end::exited;
-    int code = 0;       // the exit status, or the signal that ended it
-    std::string error;  // not_started: why
+struct run_limits {
+    double timeout = 2;             // seconds of wall time
+    long long largest_file = 1 << 20;  // bytes: no file the run writes may grow past it
+    std::size_t shown = 4096;        // bytes of standard output and error kept
 };
 
-// Runs `program` (an absolute path) with no arguments in `folder`, standard
-// input from the null device, standard output into `out_file` and standard
-// error into `err_file`. After `timeout` seconds it is ended, with every
-// process it started; so is anything it left running when it ends.
-run_result run_in(const std::string& program, const std::string& folder, const std::string& out_file,
-                  const std::string& err_file, double timeout);
+struct run_result {
+    enum class end { exited, signalled, timed_out } how = end::exited;
+    int code = 0;         // the exit status, or the signal that ended it
+    double seconds = 0;   // wall time
+    std::string out, err;             // the first bytes of standard output and error
+    long long out_size = 0, err_size = 0;  // how much it wrote to each
+    bool too_large = false;           // it tried to write a file past largest_file
+};
+
+// Runs one program after another in folders of their own. Standard input
+// is the null device; standard output and error are kept where no solver
+// reaches them by name. A run ends when the program ends or after the
+// timeout, and then every process it started ends too, in its process
+// group or not (POSIX: this process is their subreaper; Windows: a job
+// object). Own failures throw trouble, a program that cannot be run at
+// all throws unusable, a stop signal throws stopped (trouble.hpp).
+class runner {
+public:
+    runner();
+    ~runner();
+    runner(const runner&) = delete;
+    runner& operator=(const runner&) = delete;
+
+    // `program` is an absolute path; it runs with no arguments in `where`.
+    run_result run(const std::string& program, const folder& where, const run_limits& limits);
+
+private:
+    struct parts;
+    parts* p_;
+};
+
+// Ends and waits for every process that is a child of this one: what the
+// solvers run here left behind. A run does it itself; the jobs' end does
+// it for jobs that did not come back (POSIX; nothing to do on Windows).
+void end_strays();
 
 // The absolute path of the program `name` names: a path (made absolute),
 // or a name looked up in the search path, each also with program_suffix.
@@ -39,19 +71,6 @@ std::string own_folder();
 
 // The file name suffix of programs here ("" or ".exe").
 extern const char* const program_suffix;
-
-// Stopping: stop_signals_blocked() holds SIGINT, SIGTERM and SIGHUP back in
-// this thread and every thread it starts from then on (the programs run
-// get them back); wait_for_stop(ms) waits that long for one of them and
-// returns it, or 0; end_all_runs() ends every program running now, with
-// everything it started; end_by(sig) ends this program by that signal, as
-// the signal itself would have. Where the system has no such signals
-// (Windows, whose job objects end the programs with this one) they do
-// nothing but wait.
-void stop_signals_blocked();
-int wait_for_stop(int ms);
-void end_all_runs();
-[[noreturn]] void end_by(int sig);
 
 // The name of a signal ("SIGSEGV"), or its number.
 std::string signal_name(int sig);

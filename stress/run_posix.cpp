@@ -1,8 +1,19 @@
-// Running a solver on POSIX systems: posix_spawn into a process group of
-// its own, which a timeout ends as a whole.
+// Running a solver on POSIX systems.
+//
+// fork and exec by hand, so that the child can be given its folder (by
+// descriptor), a process group of its own, default signal dispositions, a
+// file-size limit and no core dump before exec, and so that a failed exec
+// comes back as the errno it is. Standard output and error go to memory
+// files (memfd) that no name leads to. The run is waited for with a
+// process descriptor, and with the stop signals. When it ends its group
+// is killed; this process is a child subreaper, so whatever left the group
+// comes back to it as a child, and end_strays() ends it too.
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -15,11 +26,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
-#include <set>
-#include <thread>
+#include <vector>
 
+#include "stress/jobs.hpp"
 #include "stress/run.hpp"
+#include "stress/trouble.hpp"
 
 extern char** environ;
 
@@ -29,128 +40,293 @@ const char* const program_suffix = "";
 
 namespace {
 
-// Waits up to `ms` milliseconds for `pid` to end, leaving it unreaped.
-// True when it ended.
-bool ended_within(pid_t pid, long long ms) {
-#if defined(SYS_pidfd_open)
-    const int pfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    if (pfd >= 0) {
-        struct pollfd p {
-            pfd, POLLIN, 0
-        };
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        int got = 0;
-        for (;;) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
-            got = ::poll(&p, 1, static_cast<int>(left > 0 ? (left < INT_MAX ? left : INT_MAX) : 0));
-            if (got >= 0 || errno != EINTR) break;
-        }
-        ::close(pfd);
-        return got > 0;
-    }
-#endif
-    // No process descriptors here: look, with growing pauses.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    auto pause = std::chrono::microseconds(50);
-    for (;;) {
-        siginfo_t info{};
-        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
-            return true;
-        if (std::chrono::steady_clock::now() >= until) return false;
-        std::this_thread::sleep_for(pause);
-        if (pause < std::chrono::milliseconds(2)) pause *= 2;
+using clock_type = std::chrono::steady_clock;
+
+// The steps of a child before exec, each of which can fail.
+enum step : int { group, input, output, errors, folder_step, limit, dispositions, exec };
+
+struct failure {
+    int step;
+    int err;
+};
+
+// The child: system calls only (async-signal-safe), then exec.
+[[noreturn]] void child(int report, int null_fd, int out_fd, int err_fd, int dir_fd, rlim_t largest,
+                        const char* program, char* const* argv, const int* ignored) {
+    auto die = [report](int s) {
+        const failure f{s, errno};
+        (void)!::write(report, &f, sizeof f);
+        ::_exit(127);
+    };
+    if (::setpgid(0, 0) != 0) die(group);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // should this process be killed: best effort
+    if (::dup2(null_fd, 0) < 0) die(input);
+    if (::dup2(out_fd, 1) < 0) die(output);
+    if (::dup2(err_fd, 2) < 0) die(errors);
+    if (::fchdir(dir_fd) != 0) die(folder_step);
+    struct rlimit fs {};
+    if (::getrlimit(RLIMIT_FSIZE, &fs) != 0) die(limit);
+    fs.rlim_cur = fs.rlim_max == RLIM_INFINITY || largest < fs.rlim_max ? largest : fs.rlim_max;
+    if (::setrlimit(RLIMIT_FSIZE, &fs) != 0) die(limit);
+    const struct rlimit no_core {0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);  // a lower hard limit is no harm
+    // Caught signals are the default again at exec; ignored ones stay
+    // ignored unless set back here.
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    for (const int* sig = ignored; *sig != 0; ++sig) ::sigaction(*sig, &dfl, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    if (::sigprocmask(SIG_SETMASK, &none, nullptr) != 0) die(dispositions);
+    ::execve(program, argv, environ);
+    die(exec);
+    ::_exit(127);
+}
+
+// Errors of exec that say the program cannot be run as it was given; the
+// others (memory, processes, descriptors running out) are the system's.
+bool given_wrong(int err) {
+    switch (err) {
+        case ENOEXEC:
+        case ENOENT:
+        case EACCES:
+        case EPERM:
+        case ENOTDIR:
+        case ELOOP:
+        case ENAMETOOLONG:
+        case EISDIR:
+        case ETXTBSY:
+        case ELIBBAD: return true;
+        default: return false;
     }
 }
 
-// The process groups of the programs running now.
-std::mutex running_lock;
-std::set<pid_t> running;
+const char* step_name(int s) {
+    switch (s) {
+        case group: return "cannot give a solver a process group of its own";
+        case input:
+        case output:
+        case errors: return "cannot give a solver its standard streams";
+        case folder_step: return "cannot start a solver in its folder";
+        case limit: return "cannot limit a solver's file size";
+        case dispositions: return "cannot give a solver its signals";
+        default: return "cannot start a solver";
+    }
+}
 
-sigset_t stop_set() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGHUP);
-    return set;
+void reap(pid_t pid, int* status, struct rusage* use) {
+    for (;;) {
+        if (::wait4(pid, status, 0, use) == pid) return;
+        if (errno != EINTR) fail("cannot wait for a solver", errno);
+    }
+}
+
+int pidfd_of(pid_t pid) {
+#if defined(SYS_pidfd_open)
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+#else
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+// The children of this process that are still running, from /proc.
+std::vector<pid_t> live_children() {
+    std::vector<pid_t> kids;
+    DIR* d = ::opendir("/proc");
+    if (!d) fail("cannot look for the processes a solver left running: /proc", errno);
+    const pid_t self = ::getpid();
+    while (const struct dirent* e = ::readdir(d)) {
+        if (e->d_name[0] < '1' || e->d_name[0] > '9') continue;
+        const std::string stat = std::string("/proc/") + e->d_name + "/stat";
+        const int fd = ::open(stat.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;  // ended meanwhile
+        char buf[512];
+        const ssize_t got = ::read(fd, buf, sizeof buf - 1);
+        ::close(fd);
+        if (got <= 0) continue;
+        buf[got] = '\0';
+        // "pid (name) state ppid ...": the name may hold anything, so from
+        // the last ')'.
+        const char* close = std::strrchr(buf, ')');
+        char state = 0;
+        long ppid = 0;
+        if (close && std::sscanf(close + 1, " %c %ld", &state, &ppid) == 2 && ppid == self && state != 'Z')
+            kids.push_back(static_cast<pid_t>(std::atol(e->d_name)));
+    }
+    ::closedir(d);
+    return kids;
+}
+
+// The first `shown` bytes of the memory file `fd` into `text`, and its size.
+void keep_start(int fd, std::size_t shown, std::string& text, long long& size) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) fail("cannot read a solver's output", errno);
+    size = static_cast<long long>(st.st_size);
+    text.resize(static_cast<unsigned long long>(size) < shown ? static_cast<std::size_t>(size) : shown);
+    std::size_t have = 0;
+    while (have < text.size()) {
+        const ssize_t n = ::pread(fd, &text[have], text.size() - have, static_cast<off_t>(have));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) fail("cannot read a solver's output", errno);
+        if (n == 0) break;
+        have += static_cast<std::size_t>(n);
+    }
+    text.resize(have);
 }
 
 }  // namespace
 
-void stop_signals_blocked() {
-    const sigset_t set = stop_set();
-    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+void end_strays() {
+    for (int empty_looks = 0;;) {
+        siginfo_t info{};
+        if (::waitid(P_ALL, 0, &info, WEXITED | WNOHANG) != 0) {
+            if (errno == EINTR) continue;
+            if (errno == ECHILD) return;
+            fail("cannot wait for the processes a solver left", errno);
+        }
+        if (info.si_pid != 0) continue;  // one reaped; more?
+        // Some are running still: end each, with its own group if it made one.
+        const std::vector<pid_t> kids = live_children();
+        for (const pid_t pid : kids) {
+            ::kill(pid, SIGKILL);
+            if (::getpgid(pid) == pid) ::kill(-pid, SIGKILL);
+        }
+        if (kids.empty() && ++empty_looks > 1000)
+            throw trouble("cannot find the processes a solver left running");
+        if (!kids.empty()) {
+            // One of them ends now; wait for it.
+            if (::waitid(P_ALL, 0, &info, WEXITED) != 0 && errno != EINTR && errno != ECHILD)
+                fail("cannot wait for the processes a solver left", errno);
+        }
+    }
 }
 
-int wait_for_stop(int ms) {
-    const sigset_t set = stop_set();
-    const struct timespec wait { ms / 1000, (ms % 1000) * 1000000L };
-    const int sig = ::sigtimedwait(&set, nullptr, &wait);
-    return sig > 0 ? sig : 0;
+struct runner::parts {
+    int null_fd = -1, out_fd = -1, err_fd = -1;
+    int ignored[NSIG] = {};  // the signals ignored here, 0 after the last
+};
+
+runner::runner() : p_(new parts) {
+    // The signals this process ignores (its own choice, or as it was
+    // started): a solver gets each back as the default.
+    int k = 0;
+    for (int sig = 1; sig < NSIG; ++sig) {
+        struct sigaction now {};
+        if (::sigaction(sig, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) p_->ignored[k++] = sig;
+    }
+    // Whatever a solver's processes leave running comes back here.
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    p_->null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (p_->null_fd < 0) {
+        delete p_;
+        fail("cannot open /dev/null", errno);
+    }
+    p_->out_fd = ::memfd_create("standard output", MFD_CLOEXEC);
+    p_->err_fd = p_->out_fd < 0 ? -1 : ::memfd_create("standard error", MFD_CLOEXEC);
+    if (p_->err_fd < 0) {
+        const int err = errno;
+        for (const int fd : {p_->null_fd, p_->out_fd}) ::close(fd);
+        delete p_;
+        fail("cannot make a file for a solver's output", err);
+    }
 }
 
-void end_all_runs() {
-    const std::lock_guard<std::mutex> hold(running_lock);
-    for (const pid_t pid : running) ::kill(-pid, SIGKILL);
+runner::~runner() {
+    for (const int fd : {p_->null_fd, p_->out_fd, p_->err_fd})
+        if (fd >= 0) ::close(fd);
+    delete p_;
 }
 
-void end_by(int sig) {
-    std::signal(sig, SIG_DFL);
-    const sigset_t set = stop_set();
-    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-    ::raise(sig);
-    std::_Exit(128 + sig);
-}
-
-run_result run_in(const std::string& program, const std::string& folder, const std::string& out_file,
-                  const std::string& err_file, double timeout) {
-    run_result r;
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attr;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attr);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    // A group of its own, the usual signal dispositions and an empty mask.
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+run_result runner::run(const std::string& program, const folder& where, const run_limits& limits) {
+    if (const int sig = stop_signal()) throw stopped{sig};
+    for (const int fd : {p_->out_fd, p_->err_fd})
+        if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) fail("cannot empty a solver's output", errno);
+    // A step of the child that fails says which, with its errno, through
+    // `report`; it is read once the child has ended, so that nothing here
+    // waits on that pipe's end.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC | O_NONBLOCK) != 0) fail("cannot start a solver", errno);
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    pid_t pid = 0;
-    int err = 0;
-    {
-        // Known as running before anything can stop the run.
-        const std::lock_guard<std::mutex> hold(running_lock);
-        err = ::posix_spawn(&pid, program.c_str(), &actions, &attr, argv, environ);
-        if (err == 0) running.insert(pid);
+    const auto started = clock_type::now();
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        const int err = errno;
+        ::close(report[0]);
+        ::close(report[1]);
+        fail("cannot start a solver", err);
     }
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    if (err != 0) {
-        r.how = run_result::end::not_started;
-        r.error = std::strerror(err);
-        return r;
-    }
-    const bool ended = ended_within(pid, static_cast<long long>(timeout * 1000.0));
-    // The group goes, whether its leader ended or ran out of time: the
-    // leader, unreaped until then, keeps the group's number from reuse.
-    {
-        // Forgotten before it is reaped: until then its number, and its
-        // group's, cannot be another process's.
-        const std::lock_guard<std::mutex> hold(running_lock);
-        ::kill(-pid, SIGKILL);
-        running.erase(pid);
-    }
+    if (pid == 0)
+        child(report[1], p_->null_fd, p_->out_fd, p_->err_fd, where.descriptor(),
+              static_cast<rlim_t>(limits.largest_file) + 1, program.c_str(), argv, p_->ignored);
+    ::close(report[1]);
+    ::setpgid(pid, pid);  // as the child does: either may come first
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    struct rusage use {};
+    // What the child said, once it has ended: nothing when exec worked.
+    auto check_start = [&] {
+        failure f{-1, 0};
+        ssize_t got = 0;
+        while ((got = ::read(report[0], &f, sizeof f)) < 0 && errno == EINTR) {
+        }
+        ::close(report[0]);
+        if (got <= 0) return;
+        if (got != static_cast<ssize_t>(sizeof f)) fail("cannot start a solver", EIO);
+        if (f.step == exec && given_wrong(f.err)) throw unusable(std::strerror(f.err));
+        fail(step_name(f.step), f.err);
+    };
+    // Wait for its end, the timeout or a stop signal.
+    const int pfd = pidfd_of(pid);
+    const int watch_err = pfd < 0 ? errno : 0;
+    auto give_up = [&](int err, const char* what) {
+        ::kill(-pid, SIGKILL);
+        ::kill(pid, SIGKILL);
+        reap(pid, &status, &use);
+        end_strays();
+        if (pfd >= 0) ::close(pfd);
+        check_start();
+        fail(what, err);
+    };
+    if (pfd < 0 && watch_err != ENOSYS) give_up(watch_err, "cannot watch a solver");
+    const auto until = started + std::chrono::duration_cast<clock_type::duration>(
+                                     std::chrono::duration<double>(limits.timeout));
+    bool ended = false;
+    int sig = 0;
+    while (!ended && sig == 0) {
+        const auto now = clock_type::now();
+        if (now >= until) break;
+        long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count() + 1;
+        if (pfd < 0 && ms > 2) ms = 2;  // no process descriptor: look now and then
+        struct pollfd p[2] = {{stop_descriptor(), POLLIN, 0}, {pfd, POLLIN, 0}};
+        const int n = ::poll(p, pfd < 0 ? 1 : 2, static_cast<int>(ms < INT_MAX ? ms : INT_MAX));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) give_up(errno, "cannot wait for a solver");
+        if (p[0].revents != 0) sig = stop_signal();
+        if (pfd >= 0) {
+            ended = ended || (p[1].revents & POLLIN) != 0;
+        } else {
+            siginfo_t info{};
+            ended = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                    info.si_pid == pid;
+        }
     }
+    const double seconds = std::chrono::duration<double>(clock_type::now() - started).count();
+    if (pfd >= 0) ::close(pfd);
+    // Its group goes while the leader, unreaped, keeps the group's number
+    // from reuse (and the leader itself, should it have no group); then
+    // whatever left the group.
+    ::kill(-pid, SIGKILL);
+    ::kill(pid, SIGKILL);
+    reap(pid, &status, &use);
+    end_strays();
+    if (sig != 0) {
+        ::close(report[0]);
+        throw stopped{sig};
+    }
+    check_start();
+    run_result r;
+    r.seconds = seconds;
     if (!ended) {
         r.how = run_result::end::timed_out;
     } else if (WIFSIGNALED(status)) {
@@ -159,6 +335,11 @@ run_result run_in(const std::string& program, const std::string& folder, const s
     } else {
         r.code = WEXITSTATUS(status);
     }
+    // What it wrote on its standard streams: the first bytes, and how much.
+    keep_start(p_->out_fd, limits.shown, r.out, r.out_size);
+    keep_start(p_->err_fd, limits.shown, r.err, r.err_size);
+    r.too_large = (r.how == run_result::end::signalled && r.code == SIGXFSZ) || r.out_size > limits.largest_file ||
+                  r.err_size > limits.largest_file;
     return r;
 }
 
@@ -199,9 +380,13 @@ std::string signal_name(int sig) {
         case SIGILL: return "SIGILL";
         case SIGKILL: return "SIGKILL";
         case SIGTERM: return "SIGTERM";
+        case SIGINT: return "SIGINT";
+        case SIGHUP: return "SIGHUP";
         case SIGPIPE: return "SIGPIPE";
         case SIGXFSZ: return "SIGXFSZ";
         case SIGXCPU: return "SIGXCPU";
+        case SIGTRAP: return "SIGTRAP";
+        case SIGSYS: return "SIGSYS";
         default: return "signal " + std::to_string(sig);
     }
 }

@@ -2,11 +2,15 @@
 // timeout ends as a whole.
 #include <windows.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 
 #include "stress/run.hpp"
+#include "stress/trouble.hpp"
 
 namespace quibbet::stress {
 
@@ -20,21 +24,71 @@ HANDLE open_for_child(const std::string& name, bool write) {
                          write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-std::string last_error() { return "system error " + std::to_string(::GetLastError()); }
+[[noreturn]] void fail_last(const std::string& what) {
+    throw trouble(what + ": system error " + std::to_string(::GetLastError()));
+}
+
+// The first `shown` bytes of `name`, and its size; then the file goes.
+void keep_start(const std::string& name, std::size_t shown, std::string& text, long long& size) {
+    std::error_code ec;
+    size = static_cast<long long>(std::filesystem::file_size(name, ec));
+    if (ec) throw trouble("cannot read a solver's output: " + ec.message());
+    std::FILE* in = std::fopen(name.c_str(), "rb");
+    if (!in) fail("cannot read a solver's output", errno);
+    text.resize(shown);
+    text.resize(std::fread(&text[0], 1, shown, in));
+    std::fclose(in);
+    std::filesystem::remove(name, ec);
+}
+
+// Until every process of the job has ended (TerminateJobObject only starts
+// it), so that no file of theirs is still open.
+void wait_until_empty(HANDLE job) {
+    for (;;) {
+        JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info{};
+        if (!::QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &info, sizeof info, nullptr) ||
+            info.ActiveProcesses == 0)
+            return;
+        ::Sleep(1);
+    }
+}
+
+// A child inherits every inheritable handle of this process, those another
+// job is giving its own child too: each run makes its handles, starts its
+// child and closes them while no other does.
+std::mutex starting;
 
 }  // namespace
 
-run_result run_in(const std::string& program, const std::string& folder, const std::string& out_file,
-                  const std::string& err_file, double timeout) {
+void end_strays() {}
+
+struct runner::parts {};
+
+runner::runner() : p_(nullptr) {}
+
+runner::~runner() = default;
+
+run_result runner::run(const std::string& program, const folder& where, const run_limits& limits) {
     run_result r;
+    // Standard output and error go beside the solver's folder, not in it.
+    const std::string out_file = where.name() + ".out", err_file = where.name() + ".err";
+    std::unique_lock<std::mutex> hold(starting);
     HANDLE in = open_for_child("NUL", false);
     HANDLE out = open_for_child(out_file, true);
     HANDLE err = open_for_child(err_file, true);
     HANDLE job = ::CreateJobObjectA(nullptr, nullptr);
-    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-    limits.BasicLimitInformation.LimitFlags =
+    if (in == INVALID_HANDLE_VALUE || out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE || !job) {
+        const DWORD code = ::GetLastError();
+        for (HANDLE h : {in, out, err})
+            if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
+        if (job) ::CloseHandle(job);
+        ::SetLastError(code);
+        fail_last("cannot prepare a solver's run");
+    }
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION job_limits{};
+    job_limits.BasicLimitInformation.LimitFlags =
         JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION;
-    if (job) ::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    ::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &job_limits, sizeof job_limits);
     STARTUPINFOA si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
@@ -43,24 +97,29 @@ run_result run_in(const std::string& program, const std::string& folder, const s
     si.hStdError = err;
     PROCESS_INFORMATION pi{};
     std::string command = "\"" + program + "\"";
+    const auto started = std::chrono::steady_clock::now();
     const BOOL made = ::CreateProcessA(program.c_str(), &command[0], nullptr, nullptr, TRUE,
-                                       CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, folder.c_str(), &si, &pi);
-    for (HANDLE h : {in, out, err})
-        if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
+                                       CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, where.name().c_str(), &si, &pi);
+    const DWORD made_error = ::GetLastError();
+    for (HANDLE h : {in, out, err}) ::CloseHandle(h);
+    hold.unlock();
     if (!made) {
-        r.how = run_result::end::not_started;
-        r.error = last_error();
-        if (job) ::CloseHandle(job);
-        return r;
+        ::CloseHandle(job);
+        if (made_error == ERROR_BAD_EXE_FORMAT || made_error == ERROR_FILE_NOT_FOUND ||
+            made_error == ERROR_ACCESS_DENIED || made_error == ERROR_PATH_NOT_FOUND)
+            throw unusable("system error " + std::to_string(made_error));
+        ::SetLastError(made_error);
+        fail_last("cannot start a solver");
     }
-    if (job) ::AssignProcessToJobObject(job, pi.hProcess);
+    ::AssignProcessToJobObject(job, pi.hProcess);
     ::ResumeThread(pi.hThread);
-    const DWORD ms = static_cast<DWORD>(timeout * 1000.0);
-    if (::WaitForSingleObject(pi.hProcess, ms) == WAIT_TIMEOUT) {
+    const double ms = limits.timeout * 1000.0;
+    const DWORD wait = ms >= 4294967294.0 ? INFINITE - 1 : static_cast<DWORD>(ms);
+    if (::WaitForSingleObject(pi.hProcess, wait) == WAIT_TIMEOUT) {
         r.how = run_result::end::timed_out;
-        if (job) ::TerminateJobObject(job, 1);
-        ::TerminateProcess(pi.hProcess, 1);
+        ::TerminateJobObject(job, 1);
         ::WaitForSingleObject(pi.hProcess, INFINITE);
+        wait_until_empty(job);
     } else {
         DWORD code = 0;
         ::GetExitCodeProcess(pi.hProcess, &code);
@@ -71,11 +130,15 @@ run_result run_in(const std::string& program, const std::string& folder, const s
         } else {
             r.code = static_cast<int>(code);
         }
-        if (job) ::TerminateJobObject(job, 1);
+        ::TerminateJobObject(job, 1);
+        wait_until_empty(job);
     }
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ::CloseHandle(pi.hThread);
     ::CloseHandle(pi.hProcess);
-    if (job) ::CloseHandle(job);
+    ::CloseHandle(job);
+    keep_start(out_file, limits.shown, r.out, r.out_size);
+    keep_start(err_file, limits.shown, r.err, r.err_size);
     return r;
 }
 
@@ -102,17 +165,6 @@ std::string own_folder() {
     std::string self(buf, len);
     return self.substr(0, self.find_last_of("/\\") + 1);
 }
-
-void stop_signals_blocked() {}
-
-int wait_for_stop(int ms) {
-    ::Sleep(static_cast<DWORD>(ms));
-    return 0;
-}
-
-void end_all_runs() {}
-
-void end_by(int sig) { std::_Exit(128 + sig); }
 
 std::string signal_name(int code) {
     char hex[16];

@@ -1,8 +1,11 @@
 #include "stress/score_file.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <utility>
 
 namespace quibbet::stress {
 
@@ -58,32 +61,56 @@ score_file score_file::without(int i) const {
 
 namespace {
 
-// The next white-space separated token of `text` from `pos` as a 32-bit
-// integer. 1: a number; 0: the end of the text; -1: not a 32-bit integer.
-int next_int(const std::string& text, std::size_t& pos, int& x) {
-    while (pos < text.size() && (text[pos] == ' ' || (text[pos] >= '\t' && text[pos] <= '\r'))) ++pos;
-    if (pos == text.size()) return 0;
-    const std::size_t start = pos;
-    while (pos < text.size() && !(text[pos] == ' ' || (text[pos] >= '\t' && text[pos] <= '\r'))) ++pos;
-    const std::string token = text.substr(start, pos - start);
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(token.c_str(), &end, 10);
-    if (*end != '\0' || end == token.c_str() || errno != 0 || v < std::numeric_limits<int>::min() ||
-        v > std::numeric_limits<int>::max())
-        return -1;
-    x = static_cast<int>(v);
-    return 1;
-}
+bool space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-}  // namespace
+// The tokens of a score file, from any source of characters (`next`
+// gives the next one, or EOF).
+template <class Next>
+class tokens {
+public:
+    explicit tokens(Next next) : next_(next) {}
 
-std::string parse_first_turns(const std::string& text, score_file& f) {
-    std::size_t pos = 0;
+    // The next white-space separated token as a 32-bit integer. 1: a
+    // number; 0: the end of the text; -1: not a 32-bit integer. A token
+    // longer than any number is cut short, so that endless text without
+    // white space (a device of zeros, say) ends here too.
+    int next_int(int& x) {
+        int c = next_();
+        while (c != EOF && space(c)) c = next_();
+        if (c == EOF) return 0;
+        char token[24];
+        std::size_t len = 0;
+        bool cut = false;
+        for (; c != EOF && !space(c); c = next_()) {
+            if (len + 1 < sizeof token)
+                token[len++] = static_cast<char>(c);
+            else
+                cut = true;
+            if (cut) break;
+        }
+        token[len] = '\0';
+        if (cut) return -1;
+        char* end = nullptr;
+        errno = 0;
+        const long long v = std::strtoll(token, &end, 10);
+        if (*end != '\0' || end == token || errno != 0 || v < std::numeric_limits<int>::min() ||
+            v > std::numeric_limits<int>::max() || std::strlen(token) != len)
+            return -1;
+        x = static_cast<int>(v);
+        return 1;
+    }
+
+private:
+    Next next_;
+};
+
+template <class Next>
+std::string parse(Next next, score_file& f) {
+    tokens<Next> in(next);
     int header[3] = {0, 0, 0};
     const char* const names[] = {"n", "m", "t"};
     for (int k = 0; k < 3; ++k) {
-        const int got = next_int(text, pos, header[k]);
+        const int got = in.next_int(header[k]);
         if (got == 0) return std::string("the header ends before ") + names[k];
         if (got < 0) return std::string("header: ") + names[k] + " is not a 32-bit integer";
     }
@@ -91,13 +118,13 @@ std::string parse_first_turns(const std::string& text, score_file& f) {
     if (n < 0 || m < 0 || t < 0) return "header: a negative value";
     if (n > 99999) return "header: n = " + std::to_string(n) + " is above the 99999 positions the fast solver holds";
     if (m < turns) return "it holds " + std::to_string(m) + " turns; the brute-force solver reads three";
-    f = score_file{};
-    f.n = n;
-    f.t = t;
-    f.scores.resize(static_cast<std::size_t>(turns) * static_cast<std::size_t>(n));
+    score_file g;
+    g.n = n;
+    g.t = t;
+    g.scores.resize(static_cast<std::size_t>(turns) * static_cast<std::size_t>(n));
     for (int k = 0; k < turns; ++k)
         for (int i = 0; i < n; ++i) {
-            const int got = next_int(text, pos, f.at(k, i));
+            const int got = in.next_int(g.at(k, i));
             if (got == 0)
                 return "it ends in turn " + std::to_string(k + 1) + " after " + std::to_string(i) + " of " +
                        std::to_string(n) + " scores";
@@ -105,7 +132,32 @@ std::string parse_first_turns(const std::string& text, score_file& f) {
                 return "turn " + std::to_string(k + 1) + ": score " + std::to_string(i + 1) +
                        " is not a 32-bit integer";
         }
+    f = std::move(g);
     return {};
+}
+
+}  // namespace
+
+std::string parse_first_turns(const std::string& text, score_file& f) {
+    std::size_t pos = 0;
+    return parse([&]() { return pos < text.size() ? static_cast<unsigned char>(text[pos++]) : EOF; }, f);
+}
+
+std::string read_first_turns(const std::string& name, score_file& f) {
+    std::FILE* in = std::fopen(name.c_str(), "rb");
+    if (!in) return std::strerror(errno);
+    int err = 0;
+    const std::string what = parse(
+        [&]() {
+            const int c = std::getc(in);
+            if (c == EOF && std::ferror(in)) err = errno != 0 ? errno : EIO;
+            return c;
+        },
+        f);
+    std::fclose(in);
+    // A read that failed is the system's word, not the text's.
+    if (err != 0) return std::strerror(err);
+    return what;
 }
 
 }  // namespace quibbet::stress

@@ -36,4 +36,8 @@ struct score_file {
 // three turns, or one outside what both solvers hold.
 std::string parse_first_turns(const std::string& text, score_file& f);
 
+// The same, read from the file `name`; a read that fails gives the
+// system's reason ("Is a directory").
+std::string read_first_turns(const std::string& name, score_file& f);
+
 }  // namespace quibbet::stress

@@ -3,8 +3,11 @@
 # limit (ulimit -v) in small steps over a range around what it needs. Every
 # run must end with status 0 and the right output, or status 1 and one
 # message with the earlier file kept; never an abort. Below the need of the
-# dynamic loader itself, the loader's own message and status 127 (before
-# the program runs) are accepted too, with the earlier file kept.
+# dynamic loader itself, the loader's failure before the program runs is
+# accepted too, with the earlier file kept: status 127, which the programs
+# themselves never give, whatever the loader says (its wording differs
+# with what ran out: "error while loading shared libraries", "cannot
+# allocate TLS", "out of memory", ...).
 # Linux only.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -42,8 +45,7 @@ for program in quibbet quibbet_brute quibbet_gen; do
             if [[ -n ${written[$program]} ]]; then got=$(cat "${written[$program]}"); else got=$out; fi
             [[ $got == "$want" ]] && ok || bad "$label" "status 0, but the output differs"
         elif [[ $status == 1 && $err == "$program: "* && $(wc -l <<<"$err") == 1 ]] ||
-            [[ $status == 127 && $err == *"error while loading shared libraries"* ]] ||
-            [[ $status == 127 && $err == *"cannot allocate TLS"* ]]; then
+            [[ $status == 127 && $err != "$program: "* ]]; then
             [[ $(snapshot) == "$before" ]] && ok || bad "$label" "status $status, and the folder changed"
         else
             bad "$label" "status $status ($err)"

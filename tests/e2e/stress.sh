@@ -125,11 +125,12 @@ if [[ -z $windows ]]; then
         TMPDIR=$PWD/tmp env --default-signal=INT "${path[quibbet_stress]}" --fast "$wrong/wrong_hang" --timeout 100 \
             --seed 7 --jobs 4 >/dev/null 2>&1 &
         pid=$!
-        for _ in $(seq 50); do pgrep -f "^$wrong/wrong_hang" >/dev/null && break; sleep 0.1; done
+        # Once a solver runs (however long a busy machine takes to start it).
+        for _ in $(seq 6000); do pgrep -f "^$wrong/wrong_hang" >/dev/null && break; sleep 0.01; done
         kill -"$sig" $pid
         wait $pid
         status=$?
-        sleep 0.2
+        # It ends only once every solver has ended: none may be left now.
         left=$(pgrep -f "^$wrong/wrong_hang" | wc -l)
         if [[ $status == $((128 + $(kill -l "$sig"))) && $left == 0 && -z $(ls -A tmp) ]]; then ok
         else bad "stress: SIG$sig mid-run" "status $status, $left solvers left, tmp holds '$(ls -A tmp)'"; fi

@@ -1,0 +1,147 @@
+// Folders on Windows: by name, through std::filesystem (symbolic links
+// there need a privilege that solvers do not have by default; a link
+// found is still reported, never followed).
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <utility>
+
+#include "stress/folder.hpp"
+#include "stress/trouble.hpp"
+
+namespace quibbet::stress {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void fail_ec(const std::string& what, const std::error_code& ec) { throw trouble(what + ": " + ec.message()); }
+
+std::string joined(const std::string& dir, const std::string& name) { return (fs::path(dir) / name).string(); }
+
+// remove_all, again for a while where it fails: a process that has just
+// ended may hold its folder and files open a little longer (a sharing
+// violation), as may a virus scanner.
+void remove_patiently(const fs::path& p, std::error_code& ec) {
+    for (int attempt = 0;; ++attempt) {
+        fs::remove_all(p, ec);
+        if (!ec || attempt == 200) return;
+        ::Sleep(10);
+    }
+}
+
+}  // namespace
+
+int may_write(const std::string& dir) { return ::_access(dir.c_str(), 2) == 0 ? 0 : errno; }
+
+folder::~folder() = default;
+
+folder::folder(folder&& o) noexcept
+    : fd_(std::exchange(o.fd_, -1)),
+      parent_(std::exchange(o.parent_, -1)),
+      leaf_(std::move(o.leaf_)),
+      path_(std::move(o.path_)) {}
+
+folder& folder::operator=(folder&& o) noexcept {
+    if (this != &o) {
+        fd_ = std::exchange(o.fd_, -1);
+        parent_ = std::exchange(o.parent_, -1);
+        leaf_ = std::move(o.leaf_);
+        path_ = std::move(o.path_);
+    }
+    return *this;
+}
+
+bool folder::is_open() const { return !path_.empty(); }
+
+folder folder::make_work() {
+    std::error_code ec;
+    const fs::path base = fs::temp_directory_path(ec);
+    if (ec) fail_ec("cannot find the temporary folder", ec);
+    std::random_device seed;
+    std::mt19937_64 g((static_cast<unsigned long long>(seed()) << 32) ^ ::GetTickCount64() ^ ::GetCurrentProcessId());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[40];
+        std::snprintf(name, sizeof name, "quibbet-stress-%012llx", static_cast<unsigned long long>(g() >> 16));
+        const fs::path p = base / name;
+        if (fs::create_directory(p, ec)) return folder(-1, p.string());
+        if (ec) fail_ec("cannot make a work folder in " + base.string(), ec);
+    }
+    throw trouble("cannot make a work folder in " + base.string() + ": every name tried is taken");
+}
+
+folder folder::make(const std::string& name) const {
+    const std::string p = joined(path_, name);
+    std::error_code ec;
+    if (!fs::create_directory(p, ec)) {
+        if (ec) fail_ec("cannot make " + p, ec);
+        fail("cannot make " + p, EEXIST);
+    }
+    return folder(-1, p);
+}
+
+void folder::write(const std::string& name, const std::string& text) const {
+    const std::string p = joined(path_, name);
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(p, ec))) fail("cannot write " + p, EEXIST);
+    std::FILE* out = std::fopen(p.c_str(), "wb");
+    if (!out) fail("cannot write " + p, errno);
+    const bool put = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    const int err = errno;
+    if (std::fclose(out) != 0 || !put) fail("cannot write " + p, put ? errno : err);
+}
+
+found_file folder::read(const std::string& name, std::size_t bound) const {
+    const std::string p = joined(path_, name);
+    found_file f;
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(p, ec);
+    if (st.type() == fs::file_type::not_found) return f;
+    if (ec) fail_ec("cannot look at " + p, ec);
+    if (st.type() == fs::file_type::symlink) f.what = found_file::kind::link;
+    else if (st.type() == fs::file_type::directory) f.what = found_file::kind::folder;
+    else if (st.type() != fs::file_type::regular) f.what = found_file::kind::other;
+    if (f.what != found_file::kind::missing) return f;
+    std::FILE* in = std::fopen(p.c_str(), "rb");
+    if (!in) fail("cannot open " + p, errno);
+    f.text.resize(bound + 1);
+    const std::size_t got = std::fread(&f.text[0], 1, f.text.size(), in);
+    const bool bad = std::ferror(in) != 0;
+    std::fclose(in);
+    if (bad) fail("cannot read " + p, EIO);
+    f.text.resize(got);
+    f.size = static_cast<long long>(got);
+    f.what = got > bound ? found_file::kind::too_big : found_file::kind::regular;
+    if (got > bound) f.text.clear();
+    return f;
+}
+
+void folder::remove(const std::string& name) const {
+    std::error_code ec;
+    remove_patiently(joined(path_, name), ec);
+    if (ec) fail_ec("cannot remove " + joined(path_, name), ec);
+}
+
+void folder::clear() const {
+    std::error_code ec;
+    for (fs::directory_iterator it(path_, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code gone;
+        remove_patiently(it->path(), gone);
+        if (gone) fail_ec("cannot remove " + it->path().string(), gone);
+    }
+    if (ec) fail_ec("cannot read " + path_, ec);
+}
+
+void folder::remove_work() {
+    if (path_.empty()) return;
+    std::error_code ec;
+    remove_patiently(path_, ec);
+    if (ec) fail_ec("cannot remove " + path_, ec);
+    path_.clear();
+}
+
+}  // namespace quibbet::stress

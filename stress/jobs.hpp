@@ -1,0 +1,39 @@
+// Work side by side, and stopping it.
+//
+// Each job runs in a process of its own on POSIX systems (so that every
+// process a job's solvers leave behind comes back to that job, its
+// subreaper, and to no other), in a thread on Windows. What the jobs
+// share lives in shared_memory(). One file a system: jobs_posix.cpp,
+// jobs_windows.cpp.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace quibbet::stress {
+
+// From here on SIGINT, SIGTERM and SIGHUP no longer end the program at
+// once: stop_signal() says which one has arrived (0: none yet), without
+// waiting, and every wait for a solver watches for them. A closed reader
+// and a file-size limit become ordinary write errors. Call once, first.
+void watch_stops();
+int stop_signal();
+
+// Readable when a stop signal arrives (POSIX); -1 where there is none.
+int stop_descriptor();
+
+// Ends this program by `sig`, as the signal itself would have.
+[[noreturn]] void end_by(int sig);
+
+// `size` bytes, zeroed, that every job sees and writes (lock-free atomics
+// only); they last until the program ends.
+void* shared_memory(std::size_t size);
+
+// Runs work(job) for job 0..count-1 side by side and returns once all have
+// ended, calling tick() about every tick_ms meanwhile (0: never). work
+// must not throw. A stop signal ends every job, with all its runs, and
+// then throws stopped; a job that cannot be started, or that ends in any
+// other way than by returning from work, throws trouble.
+void side_by_side(int count, const std::function<void(int)>& work, int tick_ms, const std::function<void()>& tick);
+
+}  // namespace quibbet::stress

@@ -1,0 +1,202 @@
+#include "stress/report.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "common/output.hpp"
+#include "stress/trouble.hpp"
+
+namespace quibbet::stress {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The counts of a list, as its words.
+std::vector<std::string> words(const std::string& list) {
+    std::vector<std::string> w;
+    std::string cur;
+    for (const char c : list) {
+        if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+            if (!cur.empty()) w.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty()) w.push_back(cur);
+    return w;
+}
+
+// Visible text: line ends and other control bytes spelled out, cut with
+// "..." once it is `most` characters long.
+std::string head(const std::string& s, std::size_t most = std::string::npos) {
+    std::string out;
+    for (const unsigned char c : s) {
+        if (out.size() >= most) return out + "...";
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c < 32 || c >= 127) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else
+            out += static_cast<char>(c);
+    }
+    return out;
+}
+
+std::string first_difference(const std::string& want, const std::string& got) {
+    const std::vector<std::string> a = words(want), b = words(got);
+    for (std::size_t k = 0; k < std::max(a.size(), b.size()); ++k) {
+        const std::string x = k < a.size() ? a[k] : "nothing", y = k < b.size() ? b[k] : "nothing";
+        if (x != y) {
+            std::string d = "first difference at position " + std::to_string(k + 1);
+            d += ": expected " + head(x, 40);
+            d += ", got " + head(y, 40);
+            return d;
+        }
+    }
+    std::size_t at = 0;
+    while (at < want.size() && at < got.size() && want[at] == got[at]) ++at;
+    return "the same counts, but the bytes differ from byte " + std::to_string(at + 1) + " on (expected '" +
+           head(want.substr(at, 8)) + "', got '" + head(got.substr(at, 8)) + "')";
+}
+
+std::string number(double x) {
+    char t[32];
+    std::snprintf(t, sizeof t, "%g", x);
+    return t;
+}
+
+std::string saved_name(const std::string& dir, const char* name) { return (fs::path(dir) / name).string(); }
+
+// The save folder as a command names it from anywhere.
+std::string absolute(const std::string& p) {
+    std::error_code ec;
+    const fs::path a = fs::absolute(p, ec);
+    return ec ? p : a.lexically_normal().string();
+}
+
+}  // namespace
+
+std::string quoted(const std::string& s) {
+    if (!s.empty() && s.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-+=:,") ==
+                          std::string::npos)
+        return s;
+    std::string q = "'";
+    for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string report_text(const setup& s, const finding& f, bool saved) {
+    const verdict& v = f.v;
+    const double timeout = s.o.timeout;
+    std::string r;
+    if (f.case_no != 0)
+        r += "seed " + std::to_string(s.o.seed) + ", case " + std::to_string(f.case_no) + ": " +
+             describe(f.first, timeout) + "\n";
+    else
+        r += s.o.file + " (first three turns): " + describe(f.first, timeout) + "\n";
+    if (!f.shrunk)
+        r += "score file (as drawn, not shrunk):\n";
+    else
+        r += "score file (shrunk from n = " + std::to_string(f.drawn.n) + ", t = " + std::to_string(f.drawn.t) +
+             " in " + std::to_string(f.tries) + (f.tries == 1 ? " try" : " tries") + "):\n";
+    r += f.kept.text();
+    if (!v.same_kind(f.first))
+        r += "but a run of that file again gives " + (v.what == verdict::kind::none ? std::string("no finding")
+                                                                                     : describe(v, timeout)) +
+             ": the solver does not do the same on the same file every time\n";
+    if (v.what == verdict::kind::reference) {
+        r += "brute-force solver: " + v.brute_problem + "\n";
+    } else {
+        r += "brute-force solver (expected): '" + head(v.expected, 2000) + "'\n";
+        switch (v.what) {
+            case verdict::kind::none:
+            case verdict::kind::differ:
+                r += "fast solver (actual):          '" + head(v.actual, 2000) + "'\n";
+                if (v.what == verdict::kind::differ) r += first_difference(v.expected, v.actual) + "\n";
+                break;
+            case verdict::kind::no_output: r += "fast solver: status 0, no 7.out\n"; break;
+            default:
+                r += "fast solver: " + describe(v, timeout).substr(std::string("the fast solver ").size());
+                r += v.wrote ? ", its 7.out: '" + head(v.actual, 2000) + "'\n" : "\n";
+                break;
+        }
+    }
+    if (v.fast_output_size != 0)
+        r += "its standard output (" + std::to_string(v.fast_output_size) + " bytes): " + head(v.fast_output, 400) +
+             "\n";
+    if (!v.fast_errors.empty()) r += "its standard error: " + head(v.fast_errors, 400) + "\n";
+    std::string both = quoted(s.self) + " --fast " + quoted(s.fast) + " --brute " + quoted(s.brute);
+    if (s.o.timeout != 2) both += " --timeout " + number(s.o.timeout);
+    const std::string dir = absolute(s.o.save);
+    if (saved) {
+        r += "saved in " + s.o.save + ": 7.in (the score file), expected.out, " + (v.wrote ? "actual.out, " : "") +
+             "original.in (as drawn), report.txt\n";
+        r += "replay: " + both + " --file " + quoted(saved_name(dir, "7.in")) + "\n";
+    } else {
+        r += "not saved in " + s.o.save + " (see standard error)\n";
+    }
+    if (f.case_no != 0)
+        r += "or:     " + both + " --seed " + std::to_string(s.o.seed) + " --cases " + std::to_string(f.case_no) +
+             " --max-n " + std::to_string(s.o.max_n) + (s.o.shrink ? "" : " --no-shrink") + "\n";
+    return r;
+}
+
+void check_save_folder(const std::string& dir) {
+    // The folder itself, or the nearest folder above it that is there,
+    // where save() would make it.
+    std::error_code ec;
+    fs::path p = fs::absolute(dir, ec).lexically_normal();
+    for (;;) {
+        const fs::file_status st = fs::status(p, ec);
+        if (st.type() == fs::file_type::not_found && p.has_parent_path() && p.parent_path() != p) {
+            p = p.parent_path();
+            continue;
+        }
+        if (st.type() != fs::file_type::directory)
+            throw unusable("--save " + dir + ": " + (ec ? ec.message() : std::string(std::strerror(ENOTDIR))));
+        break;
+    }
+    if (const int err = may_write(p.string()); err != 0)
+        throw unusable("--save " + dir + ": " + std::strerror(err));
+}
+
+void save(const setup& s, const finding& f, const std::string& text) {
+    const std::string& dir = s.o.save;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) throw trouble("cannot save the finding in " + dir + ": " + ec.message());
+    auto put = [&](const char* name, const std::string& content) {
+        const std::string file = saved_name(dir, name);
+        const fs::file_type there = fs::symlink_status(file, ec).type();
+        if (there != fs::file_type::not_found && there != fs::file_type::regular && there != fs::file_type::symlink)
+            throw trouble("cannot save " + file + ": it is not a regular file");
+        output_file out;
+        message m = out.open(file.c_str(), output_file::links::replace, true);
+        if (m.empty()) {
+            std::fwrite(content.data(), 1, content.size(), out.stream());  // commit() checks every write
+            m = out.commit();
+        }
+        if (!m.empty()) throw trouble("cannot save " + file + ": " + m.c_str());
+    };
+    put("7.in", f.kept.text());
+    put("expected.out", f.v.expected);
+    put("original.in", f.drawn.text());
+    if (f.v.wrote) {
+        put("actual.out", f.v.actual);
+    } else if (fs::remove(saved_name(dir, "actual.out"), ec), ec) {
+        throw trouble("cannot remove " + saved_name(dir, "actual.out") + ": " + ec.message());
+    }
+    put("report.txt", text);
+}
+
+}  // namespace quibbet::stress

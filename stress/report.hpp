@@ -1,0 +1,45 @@
+// What quibbet_stress says of a finding, and the files it saves.
+#pragma once
+
+#include <string>
+
+#include "stress/check.hpp"
+#include "stress/options.hpp"
+#include "stress/score_file.hpp"
+
+namespace quibbet::stress {
+
+// A run as it was set up: the options and the programs found.
+struct setup {
+    options o;
+    std::string fast, brute;  // absolute paths
+    std::string self;         // this program, as a command that runs as printed
+};
+
+struct finding {
+    long long case_no = 0;  // 0: the given file
+    score_file drawn;       // as drawn (or given)
+    verdict first;          // what the search saw
+    score_file kept;        // after shrinking
+    verdict v;              // the kept file's own check
+    long long tries = 0;    // the shrink's candidates
+    bool shrunk = false;
+};
+
+// The report: what was found, the kept file, both lists, where it is
+// saved and how to see it again (`saved`: or that it is not saved).
+std::string report_text(const setup& s, const finding& f, bool saved);
+
+// Writes the kept file, both lists, the drawn file and the report into the
+// save folder, each replacing an earlier one (a link there is replaced,
+// never followed). Throws trouble when it cannot.
+void save(const setup& s, const finding& f, const std::string& text);
+
+// Throws unusable when the save folder cannot be made or written, before
+// anything is run.
+void check_save_folder(const std::string& dir);
+
+// A word for the shell: quoted where it needs it.
+std::string quoted(const std::string& s);
+
+}  // namespace quibbet::stress

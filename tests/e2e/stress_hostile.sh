@@ -1,0 +1,182 @@
+#!/usr/bin/env bash
+# End-to-end tests, group "stress_hostile": quibbet_stress against solvers
+# that attack it (tests/stress/hostile/: each does one hostile thing and is
+# otherwise right, by the project's own fast solver), against stop signals
+# at any moment, and as an ordinary user in a shared temporary folder that
+# another user attacks. Every row checks the status and the report, that
+# nothing outside its folders changed, that no process any solver started
+# is left, and that its temporary folder is gone. Linux only.
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+path[quibbet_stress]=${QUIBBET_STRESS:?}
+hostile=$(cd "$(dirname "$0")/../stress/hostile" && pwd)
+export QUIBBET_FAST=${path[quibbet]} QUIBBET_WRONG_DIR=${QUIBBET_WRONG_DIR:?}
+if [[ -n $windows ]]; then
+    echo "skipped: stress_hostile (POSIX shells, signals and permissions)"
+    finish stress_hostile
+    exit
+fi
+
+# A folder of the solvers' own outside the runner's, with a file that
+# must stay as it is, and the processes the solvers note.
+new_state() {
+    export HOSTILE_STATE=$PWD/state
+    mkdir -p state/victim
+    printf 'keep me\n' >state/victim/file
+    printf 'SECRET 1 2 3 ' >state/secret
+    : >state/pids
+    mkdir -m 777 tmp
+    victim_before=$(cd state/victim && snapshot)
+}
+
+# What is wrong after the run, if anything: a process a solver noted still
+# running, a file left in the temporary folder, a changed victim, the
+# secret copied anywhere.
+leftovers() {
+    local pid
+    while read -r pid; do
+        [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null && { echo "process $pid ($(ps -o args= -p "$pid")) is left"; return; }
+    done <state/pids
+    [[ -z $(ls -A tmp) ]] || { echo "tmp holds $(ls -A tmp)"; return; }
+    [[ $(cd state/victim && snapshot) == "$victim_before" ]] || { echo "the folder outside changed"; return; }
+    ! grep -rqs SECRET "$work/out" stress-finding || echo "the secret was copied"
+}
+
+# row NAME STATUS LINE [OPTION...]: the hostile solver NAME, seed 7; the
+# status, and the report's second line (or the only line when there is no
+# finding) matching LINE.
+row() {
+    local name=$1 want_status=$2 want_line=$3
+    fresh
+    new_state
+    TMPDIR=$PWD/tmp invoke 0 timeout 300 "${path[quibbet_stress]}" --fast "$hostile/$name" --seed 7 "${@:4}"
+    local line
+    line=$(if [[ $want_status == 0 ]]; then sed -n 1p <<<"$out"; else sed -n 2p <<<"$out"; fi)
+    local wrong
+    wrong=$(leftovers)
+    if [[ $status != "$want_status" ]]; then bad "hostile: $name" "status $status ($err)"
+    elif ! matches "$line" "$want_line"; then bad "hostile: $name" "reported '$line'"
+    elif [[ -n $wrong ]]; then bad "hostile: $name" "$wrong"
+    else ok; fi
+}
+
+row out_folder 1 "seed 7, case 1: the fast solver's 7.out is a folder" --cases 5
+row out_fifo 1 "seed 7, case 1: the fast solver's 7.out is not a regular file" --cases 5
+row out_link 1 "seed 7, case 1: the fast solver's 7.out is a link" --cases 5
+row out_huge 1 "seed 7, case 1: the fast solver writes more than 1048576 bytes to 7.out" --cases 5
+row err_huge 1 "seed 7, case 1: the fast solver writes more than 1048576 bytes to standard error" --cases 5
+row leaves_group 0 "quibbet_stress: no finding in 20 cases (seed 7, * s)" --cases 20
+row stays_in_group 0 "quibbet_stress: no finding in 20 cases (seed 7, * s)" --cases 20
+row ignores_term 1 "seed 7, case 1: the fast solver runs past the 0.3 s timeout" --cases 3 --timeout 0.3 --max-n 1
+row kills_group 1 "seed 7, case 1: the fast solver is ended by SIGTERM" --cases 5
+row swaps_folder 0 "quibbet_stress: no finding in 20 cases (seed 7, * s)" --cases 20
+# A correct solver well inside the default timeout is no finding.
+row slow_right 0 "quibbet_stress: no finding in 4 cases (seed 7, * s)" --cases 4
+# Wrong once: the finding does not come again, which the report says.
+row once_wrong 1 "seed 7, case 1: the count lists differ" --cases 5 --jobs 1
+[[ $out == *"but a run of that file again gives no finding: the solver does not do the same on the same file every time"* &&
+    -s stress-finding/7.in ]] && ok || bad "hostile: once_wrong" "no word that it does not come again: $out"
+
+# A folder the solver's own user may not empty, left in the solver's
+# folder, as an ordinary user: the next case still starts in an empty
+# folder (a finding at the case it belongs to), and nothing is left.
+if [[ $(id -u) == 0 ]]; then
+    fresh
+    chmod 755 "$work" && chmod 777 .
+    new_state
+    chmod -R a+rwX state
+    victim_before=$(cd state/victim && snapshot)
+    TMPDIR=$PWD/tmp invoke 0 as_other timeout 300 "${path[quibbet_stress]}" --fast "$hostile/leaves_locked" --seed 7 \
+        --cases 30 --jobs 2 --save "$PWD/found"
+    line=$(sed -n 2p <<<"$out")
+    wrong=$(leftovers)
+    if [[ $status == 1 && $line == "seed 7, case 10: the fast solver exits 0 but writes no 7.out" && -z $wrong ]]; then ok
+    else bad "hostile: leaves_locked as another user" "status $status, '$line', $wrong ($err)"; fi
+fi
+
+# A system call of its own that fails is trouble (status 2), never a
+# verdict: removing the folders (every unlinkat fails) with a solver that
+# writes no 7.out when t = 0, whose earlier 7.out would be compared.
+if command -v strace >/dev/null; then
+    fresh
+    new_state
+    TMPDIR=$PWD/tmp invoke 0 strace -f -qq -o /dev/null -b execve -e inject=unlinkat:error=EIO:when=1+ \
+        "${path[quibbet_stress]}" --fast "$hostile/leaves_locked" --seed 7 --cases 30 --jobs 1
+    # The folder cannot go either; it is the test's to remove.
+    chmod -R u+rwx tmp && rm -rf tmp/*
+    [[ $status == 2 && $err == "quibbet_stress: cannot remove "*": Input/output error" && $(wc -l <<<"$err") == 1 ]] &&
+        ok || bad "hostile: folders that cannot be removed" "status $status, '$err'"
+fi
+
+# Stop signals at any moment, with --jobs 4: status 128 + the signal, no
+# solver left, no folder left, and no "found" line, as the solvers are
+# right (one slow, one that never ends and ignores SIGTERM). Then during
+# shrinking, with a solver that ignores them too: the first line only.
+RANDOM=20261220
+for ((k = 0; k < 24; k++)); do
+    sigs=(INT TERM HUP)
+    sig=${sigs[k % 3]}
+    solvers=(slow_right ignores_term)
+    solver=${solvers[k / 3 % 2]}
+    fresh
+    new_state
+    TMPDIR=$PWD/tmp env --default-signal=INT "${path[quibbet_stress]}" --fast "$hostile/$solver" --timeout 100 --seed "$k" \
+        --jobs 4 >"$work/out" 2>"$work/err" &
+    pid=$!
+    # Once a solver has started, a moment later (0 to 0.3 s).
+    for ((i = 0; i < 6000; i++)); do [[ -s state/pids ]] && break; sleep 0.01; done
+    sleep "0.$((RANDOM % 300))"
+    kill -"$sig" $pid
+    wait $pid
+    status=$?
+    wrong=$(leftovers)
+    if [[ $status == $((128 + $(kill -l "$sig"))) && -z $wrong && ! -s $work/out ]]; then ok
+    else bad "hostile: SIG$sig during the search ($solver, run $k)" "status $status, $wrong, '$(head -c 200 "$work/out")'"; fi
+done
+for sig in INT TERM HUP; do
+    fresh
+    new_state
+    rm -f "$work/out"  # so that the wait below is for this run's first line
+    TMPDIR=$PWD/tmp env --default-signal=INT "${path[quibbet_stress]}" --fast "$hostile/slow_wrong" --seed 7 --jobs 2 \
+        >"$work/out" 2>"$work/err" &
+    pid=$!
+    for ((i = 0; i < 6000; i++)); do [[ -s $work/out ]] && break; sleep 0.01; done
+    sleep "0.$((RANDOM % 300))"
+    kill -"$sig" $pid
+    wait $pid
+    status=$?
+    wrong=$(leftovers)
+    if [[ $status == $((128 + $(kill -l "$sig"))) && -z $wrong && $(cat "$work/out") == "found at case 3: "* &&
+        $(wc -l <"$work/out") == 1 ]]; then ok
+    else bad "hostile: SIG$sig while shrinking" "status $status, $wrong, '$(head -c 200 "$work/out")'"; fi
+done
+
+# As an ordinary user with umask 000, in a shared sticky temporary folder
+# where another user keeps planting links to a folder of its own (the
+# names an earlier version used, and any it sees): no link is followed,
+# nothing of the other user's changes, and the result is the true one.
+if [[ $(id -u) == 0 ]]; then
+    fresh
+    chmod 755 "$work" && chmod 777 .
+    mkdir -m 1777 shared
+    mkdir -m 755 theirs && printf 'theirs\n' >theirs/file && chown -R 4242:4242 theirs
+    theirs_before=$(cd theirs && snapshot)
+    setpriv --reuid=4242 --regid=4242 --clear-groups -- bash -c '
+        while [[ ! -e stop ]]; do
+            for name in job0 job1 quibbet-stress-0 fast brute; do ln -sfn "$PWD/theirs" "shared/$name" 2>/dev/null; done
+            for d in shared/quibbet-stress-*/; do
+                [[ -L ${d%/} ]] || ln -sfn "$PWD/theirs" "$d/job0" 2>/dev/null
+            done
+        done' &
+    racer=$!
+    TMPDIR=$PWD/shared invoke 0 as_other bash -c 'umask 000 && exec "$@"' umask "${path[quibbet_stress]}" \
+        --fast "${path[quibbet]}" --seed 5 --cases 200 --jobs 4 --save "$PWD/found"
+    touch stop
+    wait $racer
+    left=$(find shared -mindepth 1 -user 65534 | head -3)
+    if [[ $status == 0 && $out == "quibbet_stress: no finding in 200 cases (seed 5, "* && -z $left &&
+        $(cd theirs && snapshot) == "$theirs_before" ]]; then ok
+    else bad "hostile: a shared sticky temporary folder under attack" "status $status ($err), left '$left'"; fi
+fi
+
+finish stress_hostile
