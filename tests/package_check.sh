@@ -8,11 +8,16 @@
 # hardening-check is installed, each of its programs must pass it (but for
 # control flow protection, which needs a C library built with it). A build
 # not made with the hardening flags (a sanitized one) is checked for all
-# but lintian's hardening tags and hardening-check.
-#   package_check.sh BUILD [hardened]
+# but lintian's hardening tags and hardening-check; hardened-but-fortify
+# (a clang build) for all but lintian's tag of unfortified calls.
+#   package_check.sh BUILD [hardened|hardened-but-fortify]
 set -euo pipefail
 build=$(cd "$1" && pwd)
-hardened=$([[ ${2:-} == hardened ]] && echo 1 || true)
+hardened=$([[ ${2:-} == hardened* ]] && echo 1 || true)
+# The tags of lintian that are no failure here.
+passed_over=" hardening-"
+[[ -n $hardened ]] && passed_over=" hardening-no-fortify-functions "
+[[ ${2:-} == hardened ]] && passed_over=""
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Stripped where the packages are.
@@ -40,7 +45,7 @@ for pkg in "$work"/packages/*; do
     if [[ $pkg == *.deb ]] && command -v lintian >/dev/null; then
         # Its status says little (0 on informational tags): its tags do.
         tags=$(lintian -I "$pkg" 2>/dev/null | grep -E '^[EWI]:' || true)
-        [[ -n $hardened ]] || tags=$(grep -v ' hardening-' <<<"$tags" || true)
+        [[ -z $passed_over ]] || tags=$(grep -vF -- "$passed_over" <<<"$tags" || true)
         if [[ -n $tags ]]; then
             echo "$tags"
             echo "FAIL $(basename "$pkg"): lintian -I reports the tags above"
