@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "stress/check.hpp"
 #include "stress/draw.hpp"
 
 int main(int argc, char** argv) {
@@ -18,8 +17,10 @@ int main(int argc, char** argv) {
     const int max_n = std::atoi(argv[3]);
     for (long long k = 1; k <= n; ++k) {
         const std::string name = std::string(argv[4]) + "/" + std::to_string(k) + ".in";
-        if (!quibbet::stress::write_file(
-                name, quibbet::stress::draw(seed, static_cast<unsigned long long>(k), max_n).text())) {
+        const std::string text = quibbet::stress::draw(seed, static_cast<unsigned long long>(k), max_n).text();
+        std::FILE* out = std::fopen(name.c_str(), "wb");
+        const bool put = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        if (!out || std::fclose(out) != 0 || !put) {
             std::fprintf(stderr, "draw_files: %s: cannot write\n", name.c_str());
             return 1;
         }

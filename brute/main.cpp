@@ -17,8 +17,7 @@ const char* const help =
     "It takes no arguments, and always reads three turns, whatever the header's m.\n"
     "\n"
     "Exit status: 0 the list was printed; 1 an error (one line on standard\n"
-    "error); 2 an argument it does not take.\n"
-    "Manual page: man quibbet_brute\n";
+    "error); 2 an argument it does not take.\n" QUIBBET_MANUAL_LINE("quibbet_brute");
 
 }  // namespace
 

@@ -1,10 +1,12 @@
 # Packages of the four programs and their manual pages, with CPack:
-# a .tar.gz and a .deb on Linux, a .zip from the Windows cross build.
+# a .tar.gz and a .deb on Linux, a .zip from the Windows cross build; and
+# the source archive (the target dist).
 #   cmake --workflow --preset package        (Linux)
 #   cmake --workflow --preset package-windows
+#   cmake --build build/release --target dist
 set(CPACK_PACKAGE_NAME quibbet)
 set(CPACK_PACKAGE_VENDOR "the quibbet authors")
-set(CPACK_PACKAGE_CONTACT "the quibbet authors <quibbet@users.noreply.invalid>")
+set(CPACK_PACKAGE_CONTACT "${QUIBBET_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "best spans of scored turns: fast solver, checker, generator, stress tester")
 set(CPACK_PACKAGE_DESCRIPTION
     "quibbet counts, for every position of a score file, how many turns'
@@ -29,8 +31,25 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION science)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quibbet.invalid/")
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${QUIBBET_HOMEPAGE}")
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+  # The package's members with the same modes whatever the umask.
+  set(CPACK_QUIBBET_AR ${CMAKE_AR})
+  set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_members.cmake)
 endif()
 include(CPack)
+
+# The source archive, as packagers start from one: cmake --build BUILD
+# --target dist makes packages/quibbet-VERSION.tar.gz of the files git
+# tracks, and its checksum (cmake/dist.cmake).
+find_package(Git QUIET)
+find_program(QUIBBET_GZIP gzip)
+if(GIT_FOUND AND QUIBBET_GZIP AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
+  add_custom_target(dist
+    COMMAND ${CMAKE_COMMAND} -DGIT=${GIT_EXECUTABLE} -DGZIP=${QUIBBET_GZIP} -DSOURCE=${PROJECT_SOURCE_DIR}
+            -DPREFIX=quibbet-${PROJECT_VERSION} -DOUT=${CPACK_PACKAGE_DIRECTORY}/quibbet-${PROJECT_VERSION}.tar.gz
+            -P ${PROJECT_SOURCE_DIR}/cmake/dist.cmake
+    VERBATIM
+    COMMENT "Source archive of the files git tracks")
+endif()

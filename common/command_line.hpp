@@ -1,39 +1,77 @@
-// The command line of the three programs that work on fixed files: they
-// take no arguments, but --help and --version as GNU tools have them.
+// The command line as GNU tools have it: --help and --version, the first of
+// the two acting and the rest of the line ignored.
 //
-// arguments(argc, argv, program, help) returns -1 when there are none (the
-// program goes on), else the status to exit with at once, having touched no
-// file: 0 after --help (the text `help` on standard output) or --version
-// ("program VERSION"), 2 after one line on standard error for anything
-// else.
+// arguments(argc, argv, program, help) is the whole command line of the
+// three programs that work on fixed files and take no arguments. It
+// returns -1 when there are none (the program goes on), else the status to
+// exit with at once, having touched no file: that of print_help or
+// print_version for the first of --help and --version (what follows it is
+// not looked at), 2 after one line on standard error for an option before
+// it that is neither, or, once the line holds neither, for its first
+// argument.
+//
+// print_help(program, text) and print_version(program) answer the two
+// options of every program, quibbet_stress's too: the text on standard
+// output, then status 0, or 1 with one line on standard error when
+// standard output cannot take it (a full device).
 #pragma once
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+// The last line of every program's --help: where its manual is. The
+// Windows zip holds the manual pages as plain text in doc\, beside bin\.
+#if defined(_WIN32)
+#define QUIBBET_MANUAL_LINE(program) "Manual: ..\\doc\\" program ".txt, from the folder of this program\n"
+#else
+#define QUIBBET_MANUAL_LINE(program) "Manual page: man " program "\n"
+#endif
+
 namespace quibbet {
 
+// Standard output flushed: 0, or 1 with "program: standard output: why".
+inline int answered(const char* program) {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    const int err = errno != 0 ? errno : EIO;
+    std::fprintf(stderr, "%s: standard output: %s\n", program, std::strerror(err));
+    return 1;
+}
+
+inline int print_help(const char* program, const char* text) {
+    std::fputs(text, stdout);
+    return answered(program);
+}
+
+// "program (quibbet) VERSION", the copyright, the licence and the warranty.
+inline int print_version(const char* program) {
+    std::printf(
+        "%s (quibbet) %s\n"
+        "Copyright (C) %s the quibbet authors.\n"
+        "License MIT: <https://opensource.org/licenses/MIT>.\n"
+        "This is free software: you are free to change and redistribute it.\n"
+        "There is NO WARRANTY, to the extent permitted by law.\n",
+        program, QUIBBET_VERSION, QUIBBET_COPYRIGHT_YEAR);
+    return answered(program);
+}
+
 inline int arguments(int argc, char** argv, const char* program, const char* help) {
-    if (argc <= 1) return -1;
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(help, stdout);
-        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    const char* refused = nullptr;
+    for (int k = 1; k < argc && refused == nullptr; ++k) {
+        const char* a = argv[k];
+        if (std::strcmp(a, "--help") == 0) return print_help(program, help);
+        if (std::strcmp(a, "--version") == 0) return print_version(program);
+        if (a[0] == '-' && a[1] != '\0') refused = a;  // an option: refused at once
     }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("%s %s\n", program, QUIBBET_VERSION);
-        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
-    }
-    // Name the first argument that is neither of the two (or the first).
-    const char* first = argv[1];
-    for (int k = 1; k < argc; ++k)
-        if (std::strcmp(argv[k], "--help") != 0 && std::strcmp(argv[k], "--version") != 0) {
-            first = argv[k];
-            break;
-        }
+    // Else the first argument (no option among them): a word such as
+    // my.txt is refused only once the whole line holds no --help.
+    if (refused == nullptr && argc > 1) refused = argv[1];
+    if (refused == nullptr) return -1;
     std::fprintf(stderr,
                  "%s: unexpected argument '%s': the program takes no arguments and works on its fixed files in the "
                  "working folder (see %s --help)\n",
-                 program, first, program);
+                 program, refused, program);
     return 2;
 }
 

@@ -26,8 +26,7 @@ const char* const help =
     "It takes no arguments. 7.out is replaced only once the new list is complete.\n"
     "\n"
     "Exit status: 0 the list was written; 1 an error (one line on standard error,\n"
-    "an earlier 7.out kept); 2 an argument it does not take.\n"
-    "Manual page: man quibbet\n";
+    "an earlier 7.out kept); 2 an argument it does not take.\n" QUIBBET_MANUAL_LINE("quibbet");
 
 }  // namespace
 

@@ -14,8 +14,7 @@ const char* const help =
     "It takes no arguments. 3.in is replaced only once the new file is complete.\n"
     "\n"
     "Exit status: 0 the file was written; 1 an error (one line on standard error,\n"
-    "an earlier 3.in kept); 2 an argument it does not take.\n"
-    "Manual page: man quibbet_gen\n";
+    "an earlier 3.in kept); 2 an argument it does not take.\n" QUIBBET_MANUAL_LINE("quibbet_gen");
 
 }  // namespace
 

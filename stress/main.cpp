@@ -26,6 +26,7 @@
 #include <unistd.h>
 #endif
 
+#include "common/command_line.hpp"
 #include "stress/check.hpp"
 #include "stress/draw.hpp"
 #include "stress/folder.hpp"
@@ -67,7 +68,8 @@ int handle(const setup& s, const folder& work, finding& f, std::string& text) {
     if (f.case_no == 0) {
         f.first = again;
         if (again.what == verdict::kind::none) {
-            text = std::string(program) + ": no finding on " + s.o.file + (s.o.large ? "" : " (first three turns)") + "\n";
+            text =
+                std::string(program) + ": no finding on " + s.o.file + (s.o.large ? "" : " (first three turns)") + "\n";
             return 0;
         }
         if (again.what != verdict::kind::reference) {
@@ -115,22 +117,14 @@ int handle(const setup& s, const folder& work, finding& f, std::string& text) {
 int run(int argc, char** argv) {
     setup s;
     if (const std::string what = parse(argc, argv, s.o); !what.empty()) return usage_error(what);
-    if (s.o.help) {
-        std::fputs(usage, stdout);
-        return 0;
-    }
-    if (s.o.version) {
-        std::printf("%s %s\n", program, QUIBBET_VERSION);
-        return 0;
-    }
     const std::string beside = own_folder();
     s.self = beside + program + program_suffix;
     std::string why;
     s.fast = find_program(s.o.fast.empty() ? beside + "quibbet" + program_suffix : s.o.fast, why);
     if (s.fast.empty()) return usage_error("cannot run the fast solver '" + s.o.fast + "': " + why);
     const std::string& given = s.o.large ? s.o.reference : s.o.brute;
-    s.reference = find_program(given.empty() ? beside + (s.o.large ? "quibbet" : "quibbet_brute") + program_suffix : given,
-                               why);
+    s.reference =
+        find_program(given.empty() ? beside + (s.o.large ? "quibbet" : "quibbet_brute") + program_suffix : given, why);
     if (s.reference.empty())
         return usage_error("cannot run the " + std::string(s.o.large ? "reference '" : "brute-force solver '") + given +
                            "': " + why);
@@ -164,23 +158,20 @@ int run(int argc, char** argv) {
             const bool terminal = isatty(2) != 0;
             const search_result r = search(s, work, static_cast<int>(jobs), terminal, [&](long long done) {
                 const double elapsed = std::chrono::duration<double>(clock_type::now() - started).count();
-                std::string line =
-                    "\r" + std::string(program) + ": seed " + std::to_string(s.o.seed) + ", " + std::to_string(done) +
-                    " of " + std::to_string(s.o.cases) + " cases, " +
-                    std::to_string(static_cast<long long>(elapsed > 0 ? static_cast<double>(done) / elapsed : 0)) +
-                    "/s";
+                char left[48] = "";
                 if (s.o.seconds > 0)
-                    line +=
-                        ", " + std::to_string(static_cast<long long>(std::max(0.0, s.o.seconds - elapsed))) + " s left";
-                std::fprintf(stderr, "%s\033[K", line.c_str());
+                    std::snprintf(left, sizeof left, ", %.0f s left", std::max(0.0, s.o.seconds - elapsed));
+                std::fprintf(stderr, "\r%s: seed %llu, %lld of %lld cases, %.0f/s%s\033[K", program,
+                             static_cast<unsigned long long>(s.o.seed), done, s.o.cases,
+                             elapsed > 0 ? static_cast<double>(done) / elapsed : 0.0, left);
             });
             if (terminal) std::fputs("\r\033[K", stderr);
             if (r.first == 0) {
-                char secs[32];
-                std::snprintf(secs, sizeof secs, "%.1f",
+                char line[160];
+                std::snprintf(line, sizeof line, "%s: no finding in %lld cases (seed %llu, %.1f s)\n", program, r.done,
+                              static_cast<unsigned long long>(s.o.seed),
                               std::chrono::duration<double>(clock_type::now() - started).count());
-                text = std::string(program) + ": no finding in " + std::to_string(r.done) + " cases (seed " +
-                       std::to_string(s.o.seed) + ", " + secs + " s)\n";
+                text = line;
             } else {
                 f.case_no = r.first;
                 f.drawn = s.draw_case(r.first);
@@ -217,6 +208,10 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
     int status = 2;
     try {
+        // --help and --version first, and on their own: their status says
+        // whether standard output took the text.
+        if (options o; parse(argc, argv, o).empty() && (o.help || o.version))
+            return o.help ? quibbet::print_help(program, usage) : quibbet::print_version(program);
         status = run(argc, argv);
     } catch (...) {
         std::fprintf(stderr, "%s: unexpected failure\n", program);

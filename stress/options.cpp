@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/command_line.hpp"
+
 namespace quibbet::stress {
 
 const char* const usage =
@@ -37,8 +39,7 @@ const char* const usage =
     "  --version        show the version and exit\n"
     "\n"
     "Exit status: 0 no finding, 1 a finding (report on standard output, files in\n"
-    "the save folder), 2 a bad option or a fault of the brute-force solver.\n"
-    "Manual page: man quibbet_stress\n";
+    "the save folder), 2 a bad option or a fault of the brute-force solver.\n" QUIBBET_MANUAL_LINE("quibbet_stress");
 
 namespace {
 
@@ -75,15 +76,19 @@ bool unsigned64(const char* s, std::uint64_t& v) {
 }  // namespace
 
 std::string parse(int argc, char** argv, options& o) {
+    // As GNU tools read a command line: the options in order, the first of
+    // --help and --version ending the reading (what follows is ignored); a
+    // word that is no option is refused only once the whole line is read.
+    std::string stray;
     for (int k = 1; k < argc; ++k) {
         std::string arg = argv[k];
         if (arg == "--help") {
             o.help = true;
-            continue;
+            return {};
         }
         if (arg == "--version") {
             o.version = true;
-            continue;
+            return {};
         }
         if (arg == "--no-shrink") {
             o.shrink = false;
@@ -106,7 +111,9 @@ std::string parse(int argc, char** argv, options& o) {
         for (const char* v : valued) known = known || name == v;
         if (!known) {
             if (arg.rfind('-', 0) == 0 && arg.size() > 1) return "unknown option '" + arg + "'";
-            return "unexpected argument '" + arg + "': the options take no file names but after --file";
+            if (stray.empty())
+                stray = "unexpected argument '" + arg + "': the options take no file names but after --file";
+            continue;
         }
         if (!has_value) {
             if (k + 1 == argc) return "option '" + name + "' needs a value";
@@ -154,7 +161,7 @@ std::string parse(int argc, char** argv, options& o) {
     if (o.large && !o.max_n_given) o.max_n = 99999;
     if (!o.large && !o.reference.empty()) return "option '--reference' is for --large; the default mode has --brute";
     if (o.large && !o.brute.empty()) return "option '--brute' is for the default mode; --large has --reference";
-    return {};
+    return stray;
 }
 
 }  // namespace quibbet::stress

@@ -26,7 +26,10 @@ struct options {
 };
 
 // Reads argv into o. Returns an empty string, or the one line that says
-// what is wrong.
+// what is wrong. The first of --help and --version sets o.help or
+// o.version and ends the reading, as GNU tools have it: the rest of the
+// line is not looked at. (main answers them with print_help and
+// print_version of common/command_line.hpp.)
 std::string parse(int argc, char** argv, options& o);
 
 extern const char* const usage;

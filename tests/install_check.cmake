@@ -1,6 +1,6 @@
 # Installs the build BUILD into PREFIX (made anew) and checks that exactly
-# the four programs (in BINDIR), their manual pages (in MANDIR/man1, named
-# with MAN_SUFFIX) and the documents DOCS arrive there.
+# the four programs (in BINDIR, named with EXE) and the files FILES (their
+# manual pages and the documents) arrive there.
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
                 RESULT_VARIABLE rc OUTPUT_QUIET)
@@ -9,9 +9,13 @@ if(NOT rc EQUAL 0)
 endif()
 file(GLOB_RECURSE got RELATIVE "${PREFIX}" "${PREFIX}/*")
 list(SORT got)
-set(want ${DOCS})
+set(want ${FILES})
 foreach(program quibbet quibbet_brute quibbet_gen quibbet_stress)
-  list(APPEND want "${BINDIR}/${program}${EXE}" "${MANDIR}/man1/${program}${MAN_SUFFIX}")
+  list(APPEND want "${BINDIR}/${program}${EXE}")
+  # Its manual page: troff (compressed or not), or text on Windows.
+  if(NOT FILES MATCHES "(^|;)[^;]*/${program}\\.(1|1\\.gz|txt)(;|$)")
+    message(FATAL_ERROR "no manual page of ${program} among ${FILES}")
+  endif()
 endforeach()
 list(SORT want)
 if(NOT got STREQUAL want)

@@ -3,10 +3,21 @@
 # CPack from the build BUILD, unpacks each (.tar.gz, .deb, .zip, whichever
 # the build makes) and compares its files, byte for byte, with a fresh
 # install. Where lintian is installed, the .deb must pass it without an
-# error.
-#   package_check.sh BUILD
+# error, a warning or even an informational tag (-I: the hardening flags,
+# unneeded sections), as a distribution would take it; where
+# hardening-check is installed, each of its programs must pass it (but for
+# control flow protection, which needs a C library built with it). A build
+# not made with the hardening flags (a sanitized one) is checked for all
+# but lintian's hardening tags and hardening-check; hardened-but-fortify
+# (a clang build) for all but lintian's tag of unfortified calls.
+#   package_check.sh BUILD [hardened|hardened-but-fortify]
 set -euo pipefail
 build=$(cd "$1" && pwd)
+hardened=$([[ ${2:-} == hardened* ]] && echo 1 || true)
+# The tags of lintian that are no failure here.
+passed_over=" hardening-"
+[[ -n $hardened ]] && passed_over=" hardening-no-fortify-functions "
+[[ ${2:-} == hardened ]] && passed_over=""
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Stripped where the packages are.
@@ -32,11 +43,25 @@ for pkg in "$work"/packages/*; do
     echo "$(basename "$pkg"): $(wc -l <<<"$got") files, as installed ($(stat -c %s "$pkg") bytes)"
     checked=$((checked + 1))
     if [[ $pkg == *.deb ]] && command -v lintian >/dev/null; then
-        if lintian --no-tag-display-limit "$pkg" 2>/dev/null | grep '^E:'; then
-            echo "FAIL $(basename "$pkg"): lintian reports errors"
+        # Its status says little (0 on informational tags): its tags do.
+        tags=$(lintian -I "$pkg" 2>/dev/null | grep -E '^[EWI]:' || true)
+        [[ -z $passed_over ]] || tags=$(grep -vF -- "$passed_over" <<<"$tags" || true)
+        if [[ -n $tags ]]; then
+            echo "$tags"
+            echo "FAIL $(basename "$pkg"): lintian -I reports the tags above"
             exit 1
         fi
-        echo "$(basename "$pkg"): lintian reports no error"
+        echo "$(basename "$pkg"): lintian -I reports nothing"
+    fi
+    if [[ $pkg == *.deb && -n $hardened ]] && command -v hardening-check >/dev/null; then
+        for program in "$work"/deb/usr/bin/*; do
+            if ! hardening-check --nocfprotection "$program" >"$work/hardening" 2>&1; then
+                cat "$work/hardening"
+                echo "FAIL $(basename "$pkg"): $(basename "$program") is not hardened"
+                exit 1
+            fi
+        done
+        echo "$(basename "$pkg"): hardening-check passes every program"
     fi
 done
 ((checked > 0)) || { echo "FAIL: no package was made"; exit 1; }

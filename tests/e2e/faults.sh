@@ -76,6 +76,21 @@ deep() {
     small; mv 7.out list; ln -s list 7.out
 }
 deep_wide() { deep; wide; rm 7.out; ln -s list 7.out; }
+# 7.out a link to a name of 4095 bytes, the longest a link holds and a
+# call takes (PATH_MAX less its NUL): 20 folders of 200 bytes, then a file
+# of 75. A temporary name beside it would be longer, so the file is
+# written in place.
+longest_target=""
+link_longest() {
+    local part k
+    part=$(printf 'd%.0s' $(seq 200))
+    longest_target=""
+    for k in $(seq 20); do longest_target+=$part/; mkdir "$longest_target" || return; done
+    longest_target+=$(printf 'f%.0s' $(seq 75))
+    small
+    mv 7.out "$longest_target"
+    ln -s "$longest_target" 7.out
+}
 bind_mounted() {
     small
     printf earlier >shown
@@ -106,14 +121,21 @@ via_stdout() { [[ -L 7.out && $(stat -c %i "$work/out") == "$ino" ]]; }
 # Replaced (a new inode), not written in place.
 via_long_name() { [[ -L 7.out && $(cat "$long_name") == '1 ' && $(ls -A | wc -l) == 3 && $(stat -c %i "$long_name") != "$ino" ]]; }
 via_deep() { [[ -L 7.out && $(cat list) == '1 ' && $(ls -A) == $'7.in\n7.out\nlist' ]]; }
+via_longest() {
+    [[ ${#longest_target} == 4095 && $(readlink 7.out) == "$longest_target" && $(cat "$longest_target") == '1 ' &&
+        $(ls -A "$(dirname "$longest_target")") == "$(basename "$longest_target")" ]]
+}
 via_mount() { [[ $(cat 7.out) == '1 ' && $(cat shown) == '1 ' && $(ls -A) == $'7.in\n7.out\nshown' ]]; }
 via_shut() { [[ $(cat open/list) == '1 ' && $(ls -A open) == list && $(stat -c %u open/list) == 65534 ]]; }
 widest_tail() { [[ $(tail -c 4 7.out) == '0 1 ' ]]; }
+# The syncs and renames traced, in order.
+traced_calls() { grep -oE '^[0-9]+ +(fsync|rename)\(' "$work/trace" | awk '{print $2}' | tr -d '(\n'; }
 # Data synced, then renamed, then the folder synced, in this order.
-synced_in_order() {
-    only_7out && [[ $(grep -oE '^[0-9]+ +(fsync|rename)\(' "$work/trace" | awk '{print $2}' | tr -d '(\n') == fsyncrenamefsync ]]
-}
+synced_in_order() { only_7out && [[ $(traced_calls) == fsyncrenamefsync ]]; }
+# Written in place: the file synced, and nothing renamed.
+in_place_synced() { in_place_own && [[ $(traced_calls) == fsync ]]; }
 traced() { strace -f -qq -o "$work/trace" -e trace=fsync,rename "${traced_env[@]}" "$@"; }
+as_other_traced() { traced "${other_user[@]}" "$@"; }
 
 # fault NAME PROGRAM SETUP WRAPPER STATUS STDERR STDOUT CHECK
 # SETUP and CHECK name the functions above ('-': none); WRAPPER is the
@@ -168,12 +190,14 @@ fault "gen: replaces 3.in, keeps its mode" quibbet_gen gen_mode_600 - 0 "" "" ge
 fault "fast: another user's writable 7.out, in place" quibbet roots_open as_other 0 "" "" in_place_roots
 fault "fast: another user's 7.out in a sticky folder, in place" quibbet sticky as_other 0 "" "" in_place_roots
 fault "fast: own 7.out in a folder that allows no new file, in place" quibbet shut_own as_other 0 "" "" in_place_own
+fault "fast: in place, the file synced" quibbet shut_own as_other_traced 0 "" "" in_place_synced
 fault "fast: 7.out a mount point, in place" quibbet bind_mounted - 0 "" "" via_mount
 fault "fast: 7.out a link to a file elsewhere" quibbet link_elsewhere - 0 "" "" via_elsewhere
 fault "fast: 7.out a link to nothing yet" quibbet link_nothing - 0 "" "" via_nothing
 fault "fast: 7.out a link to /dev/null" quibbet link_null - 0 "" "" via_null
 fault "fast: 7.out a link to a 250-character name" quibbet link_long_name - 0 "" "" via_long_name
 fault "fast: 7.out a link in a deep folder" quibbet deep - 0 "" "" via_deep
+fault "fast: 7.out a link to a 4095-byte name" quibbet link_longest - 0 "" "" via_longest
 fault "fast: 7.out a link from a shut folder into an open one" quibbet link_from_shut as_other 0 "" "" via_shut
 fault "fast: 7.out a named pipe" quibbet fifo_out - 0 "" "" via_fifo
 fault "fast: 7.out a link to /dev/stdout, a file" quibbet link_stdout - 0 "" "1 " via_stdout
@@ -192,7 +216,8 @@ on_windows=("fast: output name is a folder" "gen: output name is a folder" "fast
 # What needs root: other users' files, a mount.
 as_root=("fast: replaces 7.out, keeps another user's ownership" "fast: another user's writable 7.out, in place"
          "fast: another user's 7.out in a sticky folder, in place" "fast: 7.out a mount point, in place"
-         "fast: own 7.out in a folder that allows no new file, in place" "fast: the user's own 7.out, read-only"
+         "fast: own 7.out in a folder that allows no new file, in place" "fast: in place, the file synced"
+         "fast: the user's own 7.out, read-only"
          "gen: the user's own 3.in, read-only" "fast: 7.out a link from a shut folder into an open one")
 
 listed() {  # NAME LIST...: NAME is one of LIST
@@ -212,7 +237,7 @@ for row in "${rows[@]}"; do
         echo "skipped: $name (needs root)"
         continue
     fi
-    if [[ $wrap == *inject* || $wrap == *sig_while* || $wrap == *ignored_while* || $wrap == traced ]] &&
+    if [[ $wrap == *inject* || $wrap == *sig_while* || $wrap == *ignored_while* || $wrap == *traced ]] &&
         ! command -v strace >/dev/null; then
         echo "skipped: $name (needs strace)"
         continue

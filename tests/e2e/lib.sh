@@ -98,9 +98,9 @@ closed_pipe() { env --default-signal=PIPE "$@" | head -c 3 >/dev/null; return "$
 closed_pipe_ignored() { env --ignore-signal=PIPE "$@" | head -c 3 >/dev/null; return "${PIPESTATUS[0]}"; }
 # Another user than root, where the tests run as root (who ignores
 # permissions); as is otherwise.
-as_other() {
-    if [[ $(id -u) == 0 ]]; then setpriv --reuid=65534 --regid=65534 --clear-groups -- "$@"; else "$@"; fi
-}
+other_user=()
+[[ $(id -u) == 0 ]] && other_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+as_other() { "${other_user[@]}" "$@"; }
 # Ctrl-C half a second in (a background job would otherwise ignore SIGINT).
 interrupted() { env --default-signal=INT "$@" & local pid=$!; sleep 0.5; kill -INT $pid; wait $pid; }
 # What goes between strace and the program: LeakSanitizer, where the build

@@ -182,7 +182,7 @@ fresh
 run_args quibbet_stress --help
 [[ $status == 0 && $out == "Usage: quibbet_stress [OPTION]..."* && -z $err ]] && ok || bad "stress: --help" "status $status"
 run_args quibbet_stress --version
-expect "stress: --version" 0 "" "quibbet_stress ${QUIBBET_VERSION:-*}"$'\n'
+expect "stress: --version" 0 "" "quibbet_stress (quibbet) ${QUIBBET_VERSION:-*}"$'\n'*
 printf '1 2 1\n1\n1\n' >two
 for bad_args in "--cases 0" "--cases x" "--cases +3" "--bogus" "--jobs" "--timeout -1" "--max-n 100000" "--seed -1" \
     "--seed 18446744073709551616" "extra" "--fast /no/such/solver" "--file /no/such/file" "--file two" "--file /" \

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The packages are the same byte for byte whatever the build's folder, its
+# umask and the time: two copies of the sources (the files git tracks, or
+# all of them outside a checkout; one copy's files dated years earlier),
+# each configured and built in a folder of another name and depth, one
+# under umask 0022 and one under 0002, with one SOURCE_DATE_EPOCH, must
+# make the same packages (.tar.gz and .deb, or with a TOOLCHAIN file the
+# Windows .zip). So must the source archive (cmake/dist.cmake), made
+# twice from the checkout under the two umasks.
+#   reproducible.sh SOURCE GENERATOR [TOOLCHAIN]
+set -euo pipefail
+source=$(cd "$1" && pwd)
+generator=$2
+toolchain=${3:-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export SOURCE_DATE_EPOCH=1766188800  # 2025-12-20, whatever the clock says
+
+copy() {  # copy DIR: the sources into DIR
+    mkdir -p "$1"
+    if git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
+        git -C "$source" ls-files -z | (cd "$source" && tar --null -T - -cf -) | tar -xf - -C "$1"
+    else
+        (cd "$source" && tar --exclude=./build -cf - .) | tar -xf - -C "$1"
+    fi
+}
+# build UMASK SOURCES BUILD: configured, built and packed there.
+build() {
+    (
+        umask "$1"
+        cmake -S "$2" -B "$3" -G "$generator" -DCMAKE_BUILD_TYPE=Release -DQUIBBET_TESTS=OFF \
+            ${toolchain:+-DCMAKE_TOOLCHAIN_FILE=$toolchain} >"$3.log" 2>&1 &&
+            cmake --build "$3" --config Release >>"$3.log" 2>&1 &&
+            (cd "$3" && cpack -C Release) >>"$3.log" 2>&1
+    ) || { cat "$3.log"; echo "FAIL: the build in $3 failed"; exit 1; }
+}
+sums() { (cd "$1" && find . -maxdepth 1 -type f ! -name '*.sha256' -exec sha256sum {} + | sort -k2); }
+
+copy "$work/a/src"
+copy "$work/second-copy/deeper/src"
+find "$work/second-copy" -exec touch -h -d 2001-01-01 {} +
+build 0022 "$work/a/src" "$work/a/b"
+build 0002 "$work/second-copy/deeper/src" "$work/second-copy/deeper/build-elsewhere"
+first=$(sums "$work/a/b/packages")
+second=$(sums "$work/second-copy/deeper/build-elsewhere/packages")
+[[ -n $first ]] || { echo "FAIL: no package was made"; exit 1; }
+if [[ $first != "$second" ]]; then
+    echo "FAIL: the packages differ between the two builds:"
+    diff <(echo "$first") <(echo "$second") || true
+    exit 1
+fi
+echo "packages, the same in both builds:"
+echo "$first"
+
+if [[ -z $toolchain ]] && git -C "$source" rev-parse --git-dir >/dev/null 2>&1 && command -v gzip >/dev/null; then
+    for mask in 0022 0002; do
+        (umask "$mask" && cmake -DGIT="$(command -v git)" -DGZIP="$(command -v gzip)" -DSOURCE="$source" \
+            -DPREFIX=quibbet -DOUT="$work/dist-$mask/quibbet.tar.gz" -P "$source/cmake/dist.cmake" >/dev/null 2>&1)
+    done
+    if ! cmp -s "$work/dist-0022/quibbet.tar.gz" "$work/dist-0002/quibbet.tar.gz"; then
+        echo "FAIL: the source archive differs between umask 0022 and 0002"
+        exit 1
+    fi
+    echo "source archive, the same under both umasks: $(sha256sum <"$work/dist-0022/quibbet.tar.gz")"
+fi
