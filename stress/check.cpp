@@ -74,10 +74,9 @@ std::string describe(const verdict& v, double timeout) {
         case verdict::kind::no_output: return "the fast solver exits 0 but writes no 7.out";
         case verdict::kind::timeout: return "the fast solver runs past the " + seconds_text(timeout) + " s timeout";
         case verdict::kind::bad_output:
-            return std::string("the fast solver's 7.out is ") +
-                   (v.code == at_link     ? "a link"
-                    : v.code == at_folder ? "a folder"
-                                          : "not a regular file");
+            return std::string("the fast solver's 7.out is ") + (v.code == at_link     ? "a link"
+                                                                 : v.code == at_folder ? "a folder"
+                                                                                       : "not a regular file");
         case verdict::kind::too_much:
             return "the fast solver writes more than " + std::to_string(v.bound) + " bytes to " +
                    where_name(v.code, "7.out");

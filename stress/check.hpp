@@ -38,14 +38,14 @@ struct verdict {
         reference,   // the reference itself fails (not a finding)
     } what = kind::none;
     int code = 0;
-    std::string expected;       // the reference's list
-    std::string actual;         // the fast solver's list, when it wrote one
-    bool wrote = false;         // the fast solver wrote its list (a regular file)
-    std::string fast_errors;    // the first bytes of its standard error
-    std::string fast_output;    // the first bytes of its standard output
+    std::string expected;     // the reference's list
+    std::string actual;       // the fast solver's list, when it wrote one
+    bool wrote = false;       // the fast solver wrote its list (a regular file)
+    std::string fast_errors;  // the first bytes of its standard error
+    std::string fast_output;  // the first bytes of its standard output
     long long fast_output_size = 0;
-    long long bound = 0;          // too_much: the bytes it may write there
-    double fast_seconds = 0;      // processor time of each
+    long long bound = 0;      // too_much: the bytes it may write there
+    double fast_seconds = 0;  // processor time of each
     double reference_seconds = 0;
     std::string brute_problem;  // reference: what went wrong
 

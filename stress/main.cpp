@@ -29,6 +29,7 @@
 #include "common/command_line.hpp"
 #include "stress/check.hpp"
 #include "stress/draw.hpp"
+#include "stress/explain.hpp"
 #include "stress/folder.hpp"
 #include "stress/jobs.hpp"
 #include "stress/options.hpp"
@@ -96,6 +97,7 @@ int handle(const setup& s, const folder& work, finding& f, std::string& text) {
         f.shrunk = true;
         f.v = c.check(f.kept);  // the verdict of the file kept, not of the last one tried
     }
+    f.why = explain(c, f.kept, s.o.large);
     bool saved = true;
     std::string problem;
     try {

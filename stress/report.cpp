@@ -120,10 +120,11 @@ std::string report_text(const setup& s, const finding& f, bool saved) {
         r += "but a run of that file again gives " +
              (v.what == verdict::kind::none ? std::string("no finding") : describe(v, timeout)) +
              ": the solver does not do the same on the same file every time\n";
+    const std::string ref = s.o.large ? "reference" : "brute-force solver";
     if (v.what == verdict::kind::reference) {
-        r += "brute-force solver: " + v.brute_problem + "\n";
+        r += ref + ": " + v.brute_problem + "\n";
     } else {
-        r += "brute-force solver (expected): '" + head(v.expected, 2000) + "'\n";
+        r += ref + " (expected): " + std::string(s.o.large ? 9 : 0, ' ') + "'" + head(v.expected, 2000) + "'\n";
         switch (v.what) {
             case verdict::kind::none:
             case verdict::kind::differ:
@@ -141,6 +142,7 @@ std::string report_text(const setup& s, const finding& f, bool saved) {
         r += "its standard output (" + std::to_string(v.fast_output_size) + " bytes): " + head(v.fast_output, 400) +
              "\n";
     if (!v.fast_errors.empty()) r += "its standard error: " + head(v.fast_errors, 400) + "\n";
+    r += f.why;
     std::string both = quoted(s.self) + " --fast " + quoted(s.fast);
     both += s.o.large ? " --large --reference " + quoted(s.reference) : " --brute " + quoted(s.reference);
     if (s.o.timeout != 2) both += " --timeout " + number(s.o.timeout);

@@ -35,6 +35,7 @@ struct finding {
     verdict v;              // the kept file's own check
     long long tries = 0;    // the shrink's candidates
     bool shrunk = false;
+    std::string why;  // the kept file turn by turn (explain.hpp)
 };
 
 // The report: what was found, the kept file, both lists, where it is

@@ -19,8 +19,8 @@ struct run_limits {
 struct run_result {
     enum class end { exited, signalled, timed_out } how = end::exited;
     int code = 0;                          // the exit status, or the signal that ended it
-    double seconds = 0;      // wall time
-    double cpu_seconds = 0;  // processor time (user and system) of it and of what it waited for
+    double seconds = 0;                    // wall time
+    double cpu_seconds = 0;                // processor time (user and system) of it and of what it waited for
     std::string out, err;                  // the first bytes of standard output and error
     long long out_size = 0, err_size = 0;  // how much it wrote to each
     bool too_large = false;                // it tried to write a file past largest_file

@@ -137,7 +137,8 @@ run_result runner::run(const std::string& program, const folder& where, const ru
     FILETIME created{}, ended{}, kernel{}, user{};
     if (::GetProcessTimes(pi.hProcess, &created, &ended, &kernel, &user)) {
         auto seconds_of = [](const FILETIME& t) {
-            return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
+            return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) /
+                   1e7;
         };
         r.cpu_seconds = seconds_of(kernel) + seconds_of(user);
     }

@@ -12,6 +12,7 @@ namespace {
 constexpr int few = 4;            // every single position kept, up to here
 constexpr int small_n = 12;       // every pair of scores moved, up to here
 constexpr long long small = 512;  // score by score up to this many scores
+constexpr int large_n = 1000;     // blocks of positions down to one above this
 
 long long magnitude(int v) { return v < 0 ? -static_cast<long long>(v) : v; }
 
@@ -40,8 +41,10 @@ struct shrinker {
         // Jumps first: straight to the first one or two. (The blocks below
         // take either half, and from few positions every one and two.)
         if (f.n > few && (take(f, f.part(0, 1)) || take(f, f.part(0, 2)))) return true;
-        // Blocks of halving size, then single positions.
-        for (int size = std::max(1, f.n / 2); size >= 1; size /= 2)
+        // Blocks of halving size, then single positions; on a large file
+        // no blocks smaller than a 32nd, as every try runs on all of it.
+        const int least = f.n > large_n ? f.n / 32 : 1;
+        for (int size = std::max(1, f.n / 2); size >= least && size >= 1; size /= 2)
             for (int from = 0; from + size <= f.n;) {
                 score_file c = f.part(0, from);
                 const score_file rest = f.part(from + size, f.n);
@@ -210,7 +213,7 @@ struct shrinker {
     bool zero_blocks(score_file& f) {
         bool changed = false;
         for (int k = 0; k < f.m; ++k)
-            for (int size = f.n; size >= 1; size /= 2)
+            for (int size = f.n; size >= std::max(1, f.n / 8); size /= 2)
                 for (int from = 0; from + size <= f.n; from += size) {
                     score_file c = f;
                     bool differs = false;

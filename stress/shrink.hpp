@@ -7,7 +7,9 @@
 //   1. positions: straight to the first one or two (from more than four),
 //      then blocks of halving size (n/2, n/4, ..., 2: either half among
 //      them), then one at a time; and from four or fewer, where no single
-//      position goes, keeping just one, or two next to each other;
+//      position goes, keeping just one, or two next to each other. Above
+//      1000 positions the blocks stop at n/32 (each try runs on all of a
+//      large file: a shrink of one takes a hundred tries or so, not n);
 //   2. turns, where fewer than three are allowed: blocks, then one at a
 //      time;
 //   3. t: to 0, to n when it is above, then a binary search down to the
@@ -19,8 +21,8 @@
 //      magnitude, the sign kept); then pairs in a turn moved together,
 //      their sum kept: one of them to 0, or both to half the sum (every
 //      pair up to 12 positions, else those next to each other).
-//      On a large file (more than 512 scores) only blocks of scores go to
-//      0, halving as positions do.
+//      On a large file (more than 512 scores) only blocks of a turn's
+//      scores go to 0, halving down to an eighth of the turn.
 // The result is locally minimal: no single step above still shows the
 // finding. `shows` runs the programs on a candidate and says whether it
 // gives the same kind of finding; every candidate is a valid score file,

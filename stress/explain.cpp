@@ -1,0 +1,157 @@
+#include "stress/explain.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace quibbet::stress {
+
+namespace {
+
+constexpr int widest = 100;     // characters a drawing of the positions may take
+constexpr int most_turns = 20;  // turns shown at most
+
+struct choice {
+    bool ok = false;
+    int l = 0, r = 0;
+    std::string problem;  // when not ok
+};
+
+std::string spans_text(const choice& c, const score_file& f, int k) {
+    if (!c.ok) return c.problem;
+    if (c.r == 0) return "no span";
+    long long total = 0;
+    for (int i = c.l; i < c.r; ++i) total += f.at(k, i);
+    std::string where = c.r - c.l == 1 ? "position " + std::to_string(c.r)
+                                       : "positions " + std::to_string(c.l + 1) + ".." + std::to_string(c.r);
+    return "(" + std::to_string(c.l) + ", " + std::to_string(c.r) + "]: " + where + ", total " + std::to_string(total) +
+           ", length " + std::to_string(c.r - c.l);
+}
+
+// One solver on turn k alone; its span.
+choice chosen(checker& c, const solver& s, const score_file& f, int k, bool three) {
+    score_file g = f.turn(k);
+    if (three) {
+        // The brute-force solver reads three turns: then two that choose
+        // no span (every score -1).
+        g.m = turns;
+        g.scores.resize(static_cast<std::size_t>(turns) * static_cast<std::size_t>(f.n), -1);
+    }
+    const outcome o = c.run(s, g);
+    choice ch;
+    if (o.what != verdict::kind::none) {
+        ch.problem = "on this turn alone it " + describe(o, s, c.timeout());
+        return ch;
+    }
+    ch.ok = span_of(o.list.text, f.n, ch.l, ch.r);
+    if (!ch.ok) {
+        std::string list = o.list.text.substr(0, 60);
+        for (char& x : list)
+            if (x == '\n' || x == '\r') x = ' ';
+        ch.problem = "on this turn alone its list is not one span: '" + list + (o.list.text.size() > 60 ? "...'" : "'");
+    }
+    return ch;
+}
+
+}  // namespace
+
+bool span_of(const std::string& list, int n, int& l, int& r) {
+    std::vector<int> ones;
+    int count = 0;
+    std::size_t at = 0;
+    while (at < list.size()) {
+        while (at < list.size() && (list[at] == ' ' || list[at] == '\n' || list[at] == '\r' || list[at] == '\t')) ++at;
+        if (at == list.size()) break;
+        const std::size_t start = at;
+        while (at < list.size() && list[at] != ' ' && list[at] != '\n' && list[at] != '\r' && list[at] != '\t') ++at;
+        const std::string word = list.substr(start, at - start);
+        ++count;
+        if (word == "1")
+            ones.push_back(count);
+        else if (word != "0")
+            return false;
+    }
+    if (count != n) return false;
+    l = r = 0;
+    if (ones.empty()) return true;
+    if (ones.back() - ones.front() + 1 != static_cast<int>(ones.size())) return false;
+    l = ones.front() - 1;
+    r = ones.back();
+    return true;
+}
+
+std::string explain(checker& c, const score_file& f, bool large) {
+    if (f.m == 0) return {};
+    const std::string ref_name = large ? "reference" : "brute-force";
+    // The columns of a drawing: each as wide as its position number and
+    // its score.
+    std::vector<int> width(static_cast<std::size_t>(f.n));
+    int line = 0;
+    for (int i = 0; i < f.n; ++i) {
+        int w = static_cast<int>(std::to_string(i + 1).size());
+        for (int k = 0; k < f.m; ++k) w = std::max(w, static_cast<int>(std::to_string(f.at(k, i)).size()));
+        width[static_cast<std::size_t>(i)] = w;
+        line += w + 1;
+    }
+    const bool draw = f.n > 0 && line <= widest;
+    const int label = static_cast<int>(ref_name.size()) + 2;
+    auto pad = [](std::string s, int w) {
+        while (static_cast<int>(s.size()) < w) s += ' ';
+        return s;
+    };
+    auto row = [&](const std::string& name, auto cell) {
+        std::string s = "  " + pad(name, label);
+        for (int i = 0; i < f.n; ++i) {
+            const std::string v = cell(i);
+            s += std::string(static_cast<std::size_t>(width[static_cast<std::size_t>(i)]) - v.size(), ' ') + v;
+            s += ' ';
+        }
+        s.pop_back();
+        return s;
+    };
+    auto span_row = [&](const std::string& name, const choice& ch, int k) {
+        std::string s = "  " + pad(name, label);
+        if (draw)
+            for (int i = 0; i < f.n; ++i) {
+                const bool in = ch.ok && i >= ch.l && i < ch.r;
+                const bool next_in = ch.ok && i + 1 >= ch.l && i + 1 < ch.r;
+                s += std::string(static_cast<std::size_t>(width[static_cast<std::size_t>(i)]), in ? '=' : ' ');
+                s += in && next_in ? '=' : ' ';
+            }
+        while (!s.empty() && s.back() == ' ') s.pop_back();
+        return pad(s, draw ? 2 + label + line : 2 + label) + (draw ? " " : "") + spans_text(ch, f, k) + "\n";
+    };
+    std::string out, header;
+    std::vector<int> differ;
+    int shown = 0;
+    for (int k = 0; k < f.m; ++k) {
+        const choice ref = chosen(c, c.reference(), f, k, !large);
+        const choice fast = chosen(c, c.fast(), f, k, false);
+        const bool same = ref.ok && fast.ok && ref.l == fast.l && ref.r == fast.r;
+        if (!same) differ.push_back(k + 1);
+        if (shown == most_turns || (f.m > most_turns && same)) continue;
+        ++shown;
+        out += "turn " + std::to_string(k + 1) + " of " + std::to_string(f.m) + " (t = " + std::to_string(f.t) +
+               "): " + (same ? "the same span" : "the spans differ  <--") + "\n";
+        if (draw) {
+            out += row("position", [](int i) { return std::to_string(i + 1); }) + "\n";
+            out += row("score", [&](int i) { return std::to_string(f.at(k, i)); }) + "\n";
+        }
+        out += span_row(ref_name, ref, k);
+        out += span_row("fast", fast, k);
+    }
+    if (differ.empty()) {
+        header =
+            "each turn alone: the same span from both solvers, so the fault shows only across turns (does the "
+            "solver keep something from one turn to the next?)\n";
+    } else {
+        header = "each turn alone, through both solvers: the spans differ in turn";
+        header += differ.size() == 1 ? " " : "s ";
+        for (std::size_t j = 0; j < differ.size() && j < 10; ++j) header += (j ? ", " : "") + std::to_string(differ[j]);
+        if (differ.size() > 10) header += ", ...";
+        header += "\n";
+    }
+    return header + out;
+}
+
+}  // namespace quibbet::stress
