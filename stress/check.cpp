@@ -1,6 +1,7 @@
 #include "stress/check.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <utility>
 
@@ -29,6 +30,30 @@ std::string took(double s) {
     char t[32];
     std::snprintf(t, sizeof t, "%.2f s", s);
     return t;
+}
+
+// What to do about a program that exec refused.
+std::string hint_for(const std::string& program, int err) {
+    std::string first;
+    if (std::FILE* in = std::fopen(program.c_str(), "rb")) {
+        char line[256] = "";
+        if (std::fgets(line, sizeof line, in)) first = line;
+        std::fclose(in);
+    }
+    first = first.substr(0, first.find_first_of("\r\n"));
+    const bool script = first.rfind("#!", 0) == 0;
+    if (err == ENOENT && script) {
+        std::string interpreter = first.substr(2);
+        interpreter.erase(0, interpreter.find_first_not_of(" \t"));
+        return " (" + first + ": no such interpreter: " + interpreter.substr(0, interpreter.find_first_of(" \t")) +
+               " is not there)";
+    }
+    if (err == ENOEXEC)
+        return script ? " (its #! line names no program this system runs)"
+                      : " (no program this system runs, and no #! line: a script needs one first, such as "
+                        "#!/usr/bin/env python3)";
+    if (err == EACCES) return " (is it on a file system mounted noexec?)";
+    return {};
 }
 
 }  // namespace
@@ -83,7 +108,7 @@ std::string describe(const verdict& v, double timeout) {
         case verdict::kind::slow:
             return "the fast solver is slow: " + took(v.fast_seconds) + " where the reference takes " +
                    took(v.reference_seconds);
-        case verdict::kind::reference: return "the reference fails: " + v.brute_problem;
+        case verdict::kind::reference: return v.brute_problem;
     }
     return {};
 }
@@ -106,7 +131,8 @@ outcome checker::run(const solver& s, const score_file& f) {
         try {
             o.run = runner_.run(s.program, here, limits);
         } catch (const unusable& e) {
-            throw unusable("cannot run the " + s.role + " '" + s.program + "': " + e.what());
+            throw unusable(
+                "cannot run the " + s.role + " '" + s.program + "': " + e.what() + hint_for(s.program, e.err), e.err);
         }
         if (!s.output.empty()) o.list = here.read(s.output, static_cast<std::size_t>(bound));
     }
@@ -165,7 +191,7 @@ verdict checker::check(const score_file& f) {
     if (b.what != verdict::kind::none) {
         v.what = verdict::kind::reference;
         std::string first = b.run.err.substr(0, b.run.err.find_first_of("\r\n"));
-        v.brute_problem = "it " + describe(b, reference_, timeout_);
+        v.brute_problem = "the " + reference_.role + " " + describe(b, reference_, timeout_);
         if (b.what == verdict::kind::timeout && reference_.output.empty())
             v.brute_problem += " (it tries every span, n times t; lower --max-n or raise --timeout)";
         if (b.what == verdict::kind::status && !first.empty()) v.brute_problem += ": " + first;

@@ -13,6 +13,7 @@ std::string find_program(const std::string& name, std::string& why) {
         why = "an empty name";
         return {};
     }
+    why = "No such file or directory";
     const bool is_path = name.find_first_of(name_separators) != std::string::npos;
     std::vector<fs::path> places;
     if (is_path) {
@@ -39,7 +40,17 @@ std::string find_program(const std::string& name, std::string& why) {
             const fs::path dir = fs::canonical(p.parent_path(), ec);
             return ec ? p.string() : (dir / p.filename()).string();
         }
-    if (!is_path) why = "not found in PATH";
+    // What people mean who get this wrong once: a command with arguments,
+    // or a program in the working folder named without "./".
+    if (name.find(' ') != std::string::npos)
+        why +=
+            "; the option takes one program with no arguments: put the command in a script (a file that starts "
+            "with a #! line) and give that";
+    else if (!is_path) {
+        std::string beside_why;
+        why = "not found in PATH";
+        if (runnable(fs::absolute(name), beside_why)) why += "; did you mean ./" + name + "?";
+    }
     return {};
 }
 

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <random>
 #include <string>
@@ -36,6 +37,7 @@
 #include "stress/report.hpp"
 #include "stress/search.hpp"
 #include "stress/shrink.hpp"
+#include "stress/trial.hpp"
 #include "stress/trouble.hpp"
 
 namespace {
@@ -61,25 +63,28 @@ int trouble_status(const std::string& what) {
 int handle(const setup& s, const folder& work, finding& f, std::string& text) {
     const folder home = work.make("check");
     checker c = s.checker_in(home);
-    if (f.case_no != 0 && f.first.what != verdict::kind::reference) {
-        std::printf("found at case %lld: %s\n", f.case_no, f.drawn.line().c_str());
+    auto found = [&] {
+        if (f.case_no != 0)
+            std::printf("found at case %lld: %s\n", f.case_no, f.drawn.line().c_str());
+        else if (f.saved_before)
+            std::printf("%s still shows it: %s\n", f.source.c_str(), f.drawn.line().c_str());
+        else
+            std::printf("found on %s: %s\n", f.source.c_str(), f.drawn.line().c_str());
         std::fflush(stdout);
-    }
+    };
+    if (f.first.finding()) found();  // at once: shrinking takes a while
     verdict again = c.check(f.drawn);
-    if (f.case_no == 0) {
+    if (f.case_no == 0 && f.first.what == verdict::kind::none) {
+        // The given file, checked here for the first time.
         f.first = again;
         if (again.what == verdict::kind::none) {
-            text =
-                std::string(program) + ": no finding on " + s.o.file + (s.o.large ? "" : " (first three turns)") + "\n";
+            text = std::string(program) + ": no finding on " + f.source + "\n";
             return 0;
         }
-        if (again.what != verdict::kind::reference) {
-            std::printf("found on %s: %s\n", s.o.file.c_str(), f.drawn.line().c_str());
-            std::fflush(stdout);
-        }
+        if (again.finding()) found();
     }
     const std::string where =
-        f.case_no != 0 ? "case " + std::to_string(f.case_no) + " of seed " + std::to_string(s.o.seed) : s.o.file;
+        f.case_no != 0 ? "case " + std::to_string(f.case_no) + " of seed " + std::to_string(s.o.seed) : f.source;
     if (f.first.what == verdict::kind::reference || again.what == verdict::kind::reference) {
         const std::string why = again.what == verdict::kind::reference
                                     ? describe(again, s.o.timeout)
@@ -101,7 +106,7 @@ int handle(const setup& s, const folder& work, finding& f, std::string& text) {
     bool saved = true;
     std::string problem;
     try {
-        save(s, f, report_text(s, f, true));
+        if (!f.saved_before) save(s, f, report_text(s, f, true));
     } catch (const trouble& e) {
         saved = false;
         problem = e.what();
@@ -114,6 +119,30 @@ int handle(const setup& s, const folder& work, finding& f, std::string& text) {
         return 2;
     }
     return 1;
+}
+
+// The save folder's 7.in, checked: true (f set) when it still shows its
+// finding; else `said` says that it no longer does, or why it cannot tell.
+bool saved_finding(const setup& s, const folder& work, finding& f, std::string& said) {
+    const std::string name = (std::filesystem::path(s.o.save) / "7.in").string();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(name, ec))) return false;
+    score_file saved;
+    if (const std::string what = read_turns(name, saved, s.o.large); !what.empty()) {
+        said = std::string(program) + ": the saved finding in " + s.o.save + " cannot be read: " + what + "\n";
+        return false;
+    }
+    const folder home = work.make("saved");
+    checker c = s.checker_in(home);
+    const verdict v = c.check(saved);
+    if (v.finding()) {
+        f.drawn = saved;
+        f.first = v;
+        return true;
+    }
+    said = std::string(program) + ": the saved finding in " + s.o.save +
+           (v.what == verdict::kind::none ? " no longer shows" : " cannot be checked: " + v.brute_problem) + "\n";
+    return false;
 }
 
 int run(int argc, char** argv) {
@@ -156,7 +185,35 @@ int run(int argc, char** argv) {
     try {
         work = folder::make_work();
         const auto started = clock_type::now();
-        if (s.o.file.empty()) {
+        {
+            // Both solvers on a small fixed file first: a solver that cannot
+            // be run as given is said at once.
+            const folder home = work.make("trial");
+            checker c = s.checker_in(home);
+            check_reach(c, s);
+            const verdict v = trial(c, trial_file());
+            if (v.finding()) {
+                f.drawn = trial_file();
+                f.source = "a trial file (README's worked example)";
+                f.first = v;
+            }
+        }
+        if (!f.first.finding() && s.o.file.empty()) {
+            // A finding saved by an earlier run: first, whether it still
+            // shows (after a fix, that is the first thing to know).
+            std::string said;
+            if (saved_finding(s, work, f, said)) {
+                f.source = "the saved finding in " + s.o.save;
+                f.saved_before = true;
+            }
+            std::fputs(said.c_str(), stdout);
+            std::fflush(stdout);
+        }
+        if (f.first.finding()) {
+            // Reported below, as a finding of any file is.
+        } else if (!s.o.file.empty()) {
+            f.source = s.o.file + (s.o.large ? "" : " (first three turns)");
+        } else {
             const bool terminal = isatty(2) != 0;
             const search_result r = search(s, work, static_cast<int>(jobs), terminal, [&](long long done) {
                 const double elapsed = std::chrono::duration<double>(clock_type::now() - started).count();
@@ -181,7 +238,7 @@ int run(int argc, char** argv) {
                 f.first.code = r.code;
             }
         }
-        if (!s.o.file.empty() || f.case_no != 0) status = handle(s, work, f, text);
+        if (f.first.finding() || !s.o.file.empty() || f.case_no != 0) status = handle(s, work, f, text);
     } catch (const stopped& st) {
         status = -st.sig;
     } catch (const unusable& e) {

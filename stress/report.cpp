@@ -109,7 +109,7 @@ std::string report_text(const setup& s, const finding& f, bool saved) {
         r += "seed " + std::to_string(s.o.seed) + ", case " + std::to_string(f.case_no) + ": " +
              describe(f.first, timeout) + "\n";
     else
-        r += s.o.file + (s.o.large ? ": " : " (first three turns): ") + describe(f.first, timeout) + "\n";
+        r += f.source + ": " + describe(f.first, timeout) + "\n";
     if (!f.shrunk)
         r += "score file (as drawn, not shrunk):\n";
     else
@@ -122,7 +122,7 @@ std::string report_text(const setup& s, const finding& f, bool saved) {
              ": the solver does not do the same on the same file every time\n";
     const std::string ref = s.o.large ? "reference" : "brute-force solver";
     if (v.what == verdict::kind::reference) {
-        r += ref + ": " + v.brute_problem + "\n";
+        r += v.brute_problem + "\n";
     } else {
         r += ref + " (expected): " + std::string(s.o.large ? 9 : 0, ' ') + "'" + head(v.expected, 2000) + "'\n";
         switch (v.what) {

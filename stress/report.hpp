@@ -28,14 +28,16 @@ struct setup {
 };
 
 struct finding {
-    long long case_no = 0;  // 0: the given file
+    long long case_no = 0;  // 0: the given file, or the trial file
+    std::string source;     // case 0: which file, as the report names it
     score_file drawn;       // as drawn (or given)
     verdict first;          // what the search saw
     score_file kept;        // after shrinking
     verdict v;              // the kept file's own check
     long long tries = 0;    // the shrink's candidates
     bool shrunk = false;
-    std::string why;  // the kept file turn by turn (explain.hpp)
+    std::string why;            // the kept file turn by turn (explain.hpp)
+    bool saved_before = false;  // the finding saved by an earlier run, there still
 };
 
 // The report: what was found, the kept file, both lists, where it is

@@ -272,7 +272,7 @@ run_result runner::run(const std::string& program, const folder& where, const ru
         ::close(report[0]);
         if (got <= 0) return;
         if (got != static_cast<ssize_t>(sizeof f)) fail("cannot start a solver", EIO);
-        if (f.step == exec && given_wrong(f.err)) throw unusable(std::strerror(f.err));
+        if (f.step == exec && given_wrong(f.err)) throw unusable(std::strerror(f.err), f.err);
         fail(step_name(f.step), f.err);
     };
     // Wait for its end, the timeout or a stop signal.

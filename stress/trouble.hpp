@@ -20,7 +20,8 @@ struct trouble : std::runtime_error {
 };
 
 struct unusable : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit unusable(const std::string& what, int error = 0) : std::runtime_error(what), err(error) {}
+    int err;  // exec's errno, where that was it
 };
 
 struct stopped {

@@ -136,7 +136,7 @@ fi
 if [[ -z $windows ]]; then
     fresh
     run_args quibbet_stress --brute "$wrong/wrong_status$exe" --fast "${path[quibbet]}" --seed 7
-    expect "stress: a failing reference" 2 "quibbet_stress: case * of seed 7: a fault of the reference: the brute-force solver fails: status 1" ""
+    expect "stress: a failing reference" 2 "quibbet_stress: case * of seed 7: a fault of the reference: the brute-force solver exits with status 1" ""
 fi
 
 # Ctrl-C or SIGTERM mid-run: it ends by the signal, every solver it started
