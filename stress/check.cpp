@@ -123,6 +123,13 @@ outcome checker::run(const solver& s, const score_file& f) {
     limits.timeout = timeout_;
     limits.largest_file = largest_file(text);
     if (s.output.empty()) limits.shown = static_cast<std::size_t>(bound) + 1;
+    // A run that runs out of room here fails for want of it, not for a
+    // fault of its own: room for all it may write, or no run.
+    if (const long long room = home_.room();
+        room >= 0 && room < limits.largest_file + 2 * static_cast<long long>(text.size()))
+        fail(home_.name() + ": " + std::to_string(room) + " bytes free, where a run may write up to " +
+                 std::to_string(limits.largest_file),
+             ENOSPC);
     const std::string name = std::to_string(++runs_);
     outcome o;
     {

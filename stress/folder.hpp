@@ -59,6 +59,9 @@ public:
     // The work folder: removes it with all it holds, and closes it.
     void remove_work();
 
+    // The bytes that can still be written here (-1: cannot tell).
+    long long room() const;
+
     const std::string& name() const { return path_; }
     bool is_open() const;
 

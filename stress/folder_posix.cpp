@@ -230,6 +230,14 @@ folder& folder::operator=(folder&& o) noexcept {
 
 bool folder::is_open() const { return fd_ >= 0; }
 
+long long folder::room() const {
+    struct statfs fs {};
+    if (::fstatfs(fd_, &fs) != 0) return -1;
+    // A file system without inodes left takes no file, whatever the bytes.
+    if (fs.f_files != 0 && fs.f_ffree == 0) return 0;
+    return static_cast<long long>(fs.f_bavail) * static_cast<long long>(fs.f_bsize);
+}
+
 folder folder::make_work() {
     std::string base = temporary_base();
     while (base.size() > 1 && base.back() == '/') base.pop_back();

@@ -60,6 +60,12 @@ folder& folder::operator=(folder&& o) noexcept {
 
 bool folder::is_open() const { return !path_.empty(); }
 
+long long folder::room() const {
+    std::error_code ec;
+    const fs::space_info space = fs::space(path_, ec);
+    return ec ? -1 : static_cast<long long>(space.available);
+}
+
 folder folder::make_work() {
     std::error_code ec;
     const fs::path base = fs::temp_directory_path(ec);

@@ -24,9 +24,7 @@ verdict trial(checker& c, const score_file& f) {
     const verdict v = c.check(f);
     const std::string fast = "the fast solver '" + c.fast().program + "' ";
     switch (v.what) {
-        case verdict::kind::reference:
-            throw unusable("the " + c.reference().role +
-                           " fails on a trial file (README's worked example): " + v.brute_problem);
+        case verdict::kind::reference: throw unusable("on a trial file (README's worked example), " + v.brute_problem);
         case verdict::kind::status:
             if (v.code == 126 || v.code == 127)
                 throw unusable(fast + "exits with status " + std::to_string(v.code) +

@@ -13,7 +13,9 @@ exe=$([[ -n $windows ]] && echo .exe)
 
 # found FAULT KIND SHRUNK [OPTION...]: the stress tester, with its default
 # cases, finds the fault, says what kind of finding it is, shrinks it to
-# SHRUNK (printf's format), and the saved files reproduce it by hand.
+# SHRUNK (printf's format), and the saved files reproduce it by hand. KIND
+# starts with "trial: " for a fault the trial file (README's worked
+# example) shows before any case is drawn.
 found() {
     local fault=$1 kind=$2 shrunk=$3 solver="$wrong/wrong_$1$exe"
     fresh
@@ -23,7 +25,10 @@ found() {
     local line
     line=$(sed -n 2p <<<"$out")
     # shellcheck disable=SC2053
-    [[ $line == "seed 7, case "*": $kind" ]] || { bad "$name" "reported as '$line'"; return; }
+    local where="seed 7, case *: "
+    [[ $kind == "trial: "* ]] && where="a trial file (README's worked example): " kind=${kind#trial: }
+    # shellcheck disable=SC2053
+    [[ $line == $where"$kind" ]] || { bad "$name" "reported as '$line'"; return; }
     [[ $(cat stress-finding/7.in) == "$(printf "$shrunk")" ]] ||
         { bad "$name" "shrunk to '$(cat stress-finding/7.in)', expected '$(printf "$shrunk")'"; return; }
     [[ $(cat stress-finding/report.txt) == "$(sed 1d <<<"$out")" ]] || { bad "$name" "report.txt is not the report"; return; }
@@ -57,12 +62,12 @@ zeros() {  # N: printf's format of three turns of N zeros
 
 found tie_break "the count lists differ" "2 3 1\n$(zeros 2)"
 if [[ -z $windows ]]; then
-    found window_long "the count lists differ" "1 3 0\n$(zeros 1)"
+    found window_long "trial: the count lists differ" "1 3 0\n$(zeros 1)"
     found overflow "the count lists differ" '2 3 1\n0 0 \n0 0 \n-1073741824 -1073741825 \n'
-    found crash "the fast solver is ended by SIGABRT" "6 3 0\n$(zeros 6)"
+    found crash "trial: the fast solver is ended by SIGABRT" "6 3 0\n$(zeros 6)"
     found hang "the fast solver runs past the 0.5 s timeout" "1 3 0\n$(zeros 1)" --timeout 0.5
-    found status "the fast solver exits with status 3" "4 3 0\n$(zeros 4)"
-    found line_end "the count lists differ" '0 3 0\n\n\n\n'
+    found status "trial: the fast solver exits with status 3" "4 3 0\n$(zeros 4)"
+    found line_end "trial: the count lists differ" '0 3 0\n\n\n\n'
     found no_output "the fast solver exits 0 but writes no 7.out" "7 3 0\n$(zeros 7)"
 fi
 
@@ -89,6 +94,7 @@ expect "stress: quibbet has no finding" 0 "" "quibbet_stress: no finding in $cas
 fresh
 run_args quibbet_stress --fast "$wrong/wrong_overflow$exe" --seed 5 --jobs 1 --save one
 first=$out
+mv one one-first  # else the second run finds the first one's saved finding first
 run_args quibbet_stress --fast "$wrong/wrong_overflow$exe" --seed 5 --jobs 8 --save one
 [[ $status == 1 && $out == "$first" ]] && ok || bad "stress: jobs change nothing" "$(diff <(echo "$first") <(echo "$out"))"
 
@@ -132,11 +138,12 @@ if [[ -z $windows ]]; then
 fi
 
 # A fault of the reference is not one of the solver under test (this
-# "reference" looks for 7.in, so it fails on every file).
+# "reference" looks for 7.in, so it fails on every file: on the trial file
+# first, which is said at once).
 if [[ -z $windows ]]; then
     fresh
     run_args quibbet_stress --brute "$wrong/wrong_status$exe" --fast "${path[quibbet]}" --seed 7
-    expect "stress: a failing reference" 2 "quibbet_stress: case * of seed 7: a fault of the reference: the brute-force solver exits with status 1" ""
+    expect "stress: a failing reference" 2 "quibbet_stress: on a trial file (README's worked example), the brute-force solver exits with status 1 (see quibbet_stress --help)" ""
 fi
 
 # Ctrl-C or SIGTERM mid-run: it ends by the signal, every solver it started

@@ -10,7 +10,7 @@
 source "$(dirname "$0")/lib.sh"
 path[quibbet_stress]=${QUIBBET_STRESS:?}
 hostile=$(cd "$(dirname "$0")/../stress/hostile" && pwd)
-export QUIBBET_FAST=${path[quibbet]} QUIBBET_WRONG_DIR=${QUIBBET_WRONG_DIR:?}
+export QUIBBET_FAST=${path[quibbet]} QUIBBET_BRUTE=${path[quibbet_brute]} QUIBBET_WRONG_DIR=${QUIBBET_WRONG_DIR:?}
 # LeakSanitizer, where the build has it, cannot work under a tracer.
 untraced_leaks=${ASAN_OPTIONS:-}:detect_leaks=0
 if [[ -n $windows ]]; then
@@ -62,23 +62,32 @@ row() {
     else ok; fi
 }
 
-row out_folder 1 "seed 7, case 1: the fast solver's 7.out is a folder" --cases 5
-row out_fifo 1 "seed 7, case 1: the fast solver's 7.out is not a regular file" --cases 5
-row out_link 1 "seed 7, case 1: the fast solver's 7.out is a link" --cases 5
-row out_long 1 "seed 7, case 1: the fast solver writes more than 86 bytes to 7.out" --cases 5 --no-shrink
-row out_huge 1 "seed 7, case 1: the fast solver writes more than 1048576 bytes to 7.out" --cases 5
-row err_huge 1 "seed 7, case 1: the fast solver writes more than 1048576 bytes to standard error" --cases 5
+row out_folder 1 "a trial file (README's worked example): the fast solver's 7.out is a folder" --cases 5
+row out_fifo 1 "a trial file (README's worked example): the fast solver's 7.out is not a regular file" --cases 5
+row out_link 1 "a trial file (README's worked example): the fast solver's 7.out is a link" --cases 5
+row out_long 1 "a trial file (README's worked example): the fast solver writes more than 74 bytes to 7.out" --cases 5 \
+    --no-shrink
+row out_huge 1 "a trial file (README's worked example): the fast solver writes more than 1048576 bytes to 7.out" --cases 5
+row err_huge 1 "a trial file (README's worked example): the fast solver writes more than 1048576 bytes to standard error" --cases 5
 row leaves_group 0 "quibbet_stress: no finding in 20 cases (seed 7, * s)" --cases 20
 row stays_in_group 0 "quibbet_stress: no finding in 20 cases (seed 7, * s)" --cases 20
-row ignores_term 1 "seed 7, case 1: the fast solver runs past the 0.3 s timeout" --cases 3 --timeout 0.3 --max-n 1
-row kills_group 1 "seed 7, case 1: the fast solver is ended by SIGTERM" --cases 5
+row ignores_term 1 "a trial file (README's worked example): the fast solver runs past the 0.3 s timeout" --cases 3 --timeout 0.3 --max-n 1
+row kills_group 1 "a trial file (README's worked example): the fast solver is ended by SIGTERM" --cases 5
 row swaps_folder 0 "quibbet_stress: no finding in 20 cases (seed 7, * s)" --cases 20
 # A correct solver well inside the default timeout is no finding.
 row slow_right 0 "quibbet_stress: no finding in 4 cases (seed 7, * s)" --cases 4
 # Wrong once: the finding does not come again, which the report says.
-row once_wrong 1 "seed 7, case 1: the count lists differ" --cases 5 --jobs 1
+row once_wrong 1 "a trial file (README's worked example): the count lists differ" --cases 5 --jobs 1
 [[ $out == *"but a run of that file again gives no finding: the solver does not do the same on the same file every time"* &&
     -s stress-finding/7.in ]] && ok || bad "hostile: once_wrong" "no word that it does not come again: $out"
+
+# A reference that fails on some files is a fault of the reference (status
+# 2), named by its case, not a finding.
+fresh
+new_state
+TMPDIR=$PWD/tmp invoke 0 "${path[quibbet_stress]}" --brute "$hostile/brute_fails_large" --fast "${path[quibbet]}" --seed 7
+if [[ $status == 2 && $err == "quibbet_stress: case "*" of seed 7: a fault of the reference: the brute-force solver exits with status 4" &&
+    -z $(leftovers) ]]; then ok; else bad "hostile: a reference that fails on large files" "status $status, '$err'"; fi
 
 # A folder the solver's own user may not empty, left in the solver's
 # folder, as an ordinary user: the next case still starts in an empty
@@ -133,12 +142,12 @@ if [[ -z ${QUIBBET_SANITIZED:-} ]]; then
 fi
 if command -v strace >/dev/null; then
     ASAN_OPTIONS=$untraced_leaks trouble "a folder that cannot be made" \
-        "quibbet_stress: cannot make */job*: No space left on device" \
+        "quibbet_stress: cannot make */trial: No space left on device" \
         strace -f -qq -o /dev/null -b execve -e inject=mkdirat:error=ENOSPC:when=1
 fi
 printf 'this is not a program\n' >not_a_program && chmod +x not_a_program
 FAST_ROW=$PWD/not_a_program trouble "a solver that cannot be run" \
-    "quibbet_stress: cannot run the fast solver '$PWD/not_a_program': Exec format error (see quibbet_stress --help)"
+    "quibbet_stress: cannot run the fast solver '$PWD/not_a_program': Exec format error (no program this system runs, and no #! line: a script needs one first, such as #!/usr/bin/env python3) (see quibbet_stress --help)"
 if [[ $(id -u) == 0 ]]; then
     # Processes run out: as another user (root has no such limit).
     fresh
@@ -152,7 +161,7 @@ if [[ $(id -u) == 0 ]]; then
     mkdir full
     if mount -t tmpfs -o size=64k tmpfs full 2>/dev/null; then
         head -c 60000 /dev/zero >full/filler
-        TMPDIR_ROW=$PWD/full trouble "a full temporary folder" "quibbet_stress: cannot write *: No space left on device" \
+        TMPDIR_ROW=$PWD/full trouble "a full temporary folder" "quibbet_stress: *: No space left on device" \
             env
         rm full/filler
         umount full
