@@ -28,7 +28,10 @@ std::string where_name(int code, const char* output) {
 
 std::string took(double s) {
     char t[32];
-    std::snprintf(t, sizeof t, "%.2f s", s);
+    if (s >= 1)
+        std::snprintf(t, sizeof t, "%.2f s", s);
+    else
+        std::snprintf(t, sizeof t, "%.*f ms", s < 0.01 ? 1 : 0, s * 1000);
     return t;
 }
 

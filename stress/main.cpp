@@ -102,7 +102,9 @@ int handle(const setup& s, const folder& work, finding& f, std::string& text) {
         f.shrunk = true;
         f.v = c.check(f.kept);  // the verdict of the file kept, not of the last one tried
     }
-    f.why = explain(c, f.kept, s.o.large);
+    // Turn by turn, where that shows something: not for a solver too slow
+    // on the whole file (each turn alone would cost as much again).
+    if (f.v.what != verdict::kind::timeout && f.v.what != verdict::kind::slow) f.why = explain(c, f.kept, s.o.large);
     bool saved = true;
     std::string problem;
     try {

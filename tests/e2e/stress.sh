@@ -25,7 +25,7 @@ found() {
     local line
     line=$(sed -n 2p <<<"$out")
     # shellcheck disable=SC2053
-    local where="seed 7, case *: "
+    local where="seed *, case *: "
     [[ $kind == "trial: "* ]] && where="a trial file (README's worked example): " kind=${kind#trial: }
     # shellcheck disable=SC2053
     [[ $line == $where"$kind" ]] || { bad "$name" "reported as '$line'"; return; }
@@ -70,6 +70,77 @@ if [[ -z $windows ]]; then
     found line_end "trial: the count lists differ" '0 3 0\n\n\n\n'
     found no_output "the fast solver exits 0 but writes no 7.out" "7 3 0\n$(zeros 7)"
 fi
+
+# Why, turn by turn: each turn of the kept file alone through both
+# solvers, the spans drawn under the scores (a tie fault and a window
+# fault), exactly; also in report.txt.
+explained() {  # FAULT TEXT
+    fresh
+    run_args quibbet_stress --fast "$wrong/wrong_$1$exe" --seed 7
+    local got
+    got=$(sed -n '/^each turn alone/,/^saved in/p' <<<"$out" | sed '$d')
+    [[ $status == 1 && $got == "$2" && $(cat stress-finding/report.txt) == *"$2"* ]] && ok ||
+        bad "stress: why, $1" "status $status: $(diff <(echo "$2") <(echo "$got"))"
+}
+explained tie_break "each turn alone, through both solvers: the spans differ in turns 1, 2, 3
+turn 1 of 3 (t = 1): the spans differ  <--
+  position     1 2
+  score        0 0
+  brute-force  =    (0, 1]: position 1, total 0, length 1
+  fast           =  (1, 2]: position 2, total 0, length 1
+turn 2 of 3 (t = 1): the spans differ  <--
+  position     1 2
+  score        0 0
+  brute-force  =    (0, 1]: position 1, total 0, length 1
+  fast           =  (1, 2]: position 2, total 0, length 1
+turn 3 of 3 (t = 1): the spans differ  <--
+  position     1 2
+  score        0 0
+  brute-force  =    (0, 1]: position 1, total 0, length 1
+  fast           =  (1, 2]: position 2, total 0, length 1"
+explained window_long "each turn alone, through both solvers: the spans differ in turns 1, 2, 3
+turn 1 of 3 (t = 0): the spans differ  <--
+  position     1
+  score        0
+  brute-force     no span
+  fast         =  (0, 1]: position 1, total 0, length 1
+turn 2 of 3 (t = 0): the spans differ  <--
+  position     1
+  score        0
+  brute-force     no span
+  fast         =  (0, 1]: position 1, total 0, length 1
+turn 3 of 3 (t = 0): the spans differ  <--
+  position     1
+  score        0
+  brute-force     no span
+  fast         =  (0, 1]: position 1, total 0, length 1"
+
+# Shrinking leaves the local minima that steps of one position or one
+# score stop at: a Fenwick bound fault from four positions (none of three
+# shows it) to one, 32-bit prefix totals from three to two (two scores
+# together hold the sum).
+minimal() {  # FAULT FILE SHRUNK: --file FILE (printf's format) shrinks to SHRUNK
+    fresh
+    printf "$2" >given.in
+    run_args quibbet_stress --fast "$wrong/wrong_$1$exe" --file given.in
+    [[ $status == 1 && $(cat stress-finding/7.in) == "$(printf "$3")" ]] && ok ||
+        bad "stress: the least file of $1" "status $status, shrunk to '$(cat stress-finding/7.in 2>/dev/null)'"
+}
+minimal fenwick '4 3 4\n0 0 0 0 \n0 0 0 0 \n0 0 0 0 \n' '1 3 1\n0 \n0 \n0 \n'
+minimal prefix32 '3 3 3\n0 0 0 \n0 0 0 \n-647611545 -354910323 -1144961781 \n' \
+    '2 3 2\n0 0 \n0 0 \n-1073741824 -1073741825 \n'
+
+# A finding saved by an earlier run is checked first: found again, and
+# after a fix said to be gone before the search goes on.
+fresh
+run_args quibbet_stress --fast "$wrong/wrong_overflow$exe" --seed 7
+run_args quibbet_stress --fast "$wrong/wrong_overflow$exe" --seed 8
+[[ $status == 1 && $(sed -n 1p <<<"$out") == "the saved finding in stress-finding still shows it: 2 3 1 | "* &&
+    $(sed -n 2p <<<"$out") == "the saved finding in stress-finding: the count lists differ" ]] && ok ||
+    bad "stress: a saved finding found again" "status $status, '$(sed -n 1,2p <<<"$out")'"
+run_args quibbet_stress --fast "${path[quibbet]}" --seed 8 --cases 20
+expect "stress: a saved finding gone" 0 "" "quibbet_stress: the saved finding in stress-finding no longer shows
+quibbet_stress: no finding in 20 cases (seed 8, * s)"$'\n'
 
 # Programs named without a folder are looked up in PATH (wine keeps a PATH
 # of its own).
@@ -183,6 +254,58 @@ if [[ -z $windows ]]; then
         bad "stress: report on a full device" "status $status, '$(cat "$work/err")'"
 fi
 
+# --large: large files against quibbet as the reference, timed. A fault
+# after the third turn, one only near 99999 positions and an O(n t) solver
+# are each found; the first one shrinks with its turns (one past the third
+# stays); quibbet itself has no finding; --file takes all turns.
+if [[ -z $windows ]]; then
+    fresh
+    run_args quibbet_stress --large --fast "$wrong/wrong_late_turn" --seed 1
+    [[ $status == 1 && $(sed -n 2p <<<"$out") == "seed 1, case 1: the count lists differ" &&
+        $(head -n 1 stress-finding/7.in | cut -d' ' -f2) -ge 4 && $out == *"reference (expected):"* ]] && ok ||
+        bad "stress: --large, a fault after turn 3" "status $status, '$(sed -n 2,3p <<<"$out")'"
+    rm -r stress-finding
+    run_args quibbet_stress --large --fast "$wrong/wrong_near_max" --seed 1 --no-shrink
+    [[ $status == 1 && $(sed -n 2p <<<"$out") == "seed 1, case "*": the count lists differ" &&
+        $(head -n 1 stress-finding/7.in | cut -d' ' -f1) -ge 99990 ]] && ok ||
+        bad "stress: --large, a fault near 99999 positions" "status $status, '$(sed -n 2p <<<"$out")'"
+    rm -r stress-finding
+    run_args quibbet_stress --large --fast "$wrong/wrong_quadratic" --seed 2 --max-n 8000 --timeout 20 --no-shrink \
+        --jobs 1 --cases 1
+    expect "stress: --large, an O(n t) solver" 1 "" "found at case 1: *
+seed 2, case 1: the fast solver is slow: * where the reference takes *"
+    rm -r stress-finding
+    run_args quibbet_stress --large --seed 3 --cases 6
+    expect "stress: --large, quibbet has no finding" 0 "" "quibbet_stress: no finding in 6 cases (seed 3, * s)"$'\n'
+    printf '2 5 1\n0 0\n0 0\n0 0\n0 0\n1 1\n' >five
+    run_args quibbet_stress --large --file five --fast "$wrong/wrong_late_turn"
+    [[ $status == 1 && $(sed -n 2p <<<"$out") == "five: the count lists differ" ]] && ok ||
+        bad "stress: --large --file, all turns" "status $status, '$(sed -n 2p <<<"$out")'"
+fi
+
+# What every user gets wrong once: said at once with what to do, status 2,
+# nothing saved (the trial file shows it before any case is drawn).
+if [[ -z $windows ]]; then
+    fresh
+    printf '#!/no/such/python\nprint(1)\n' >interpreted && chmod +x interpreted
+    printf '#!/bin/sh\nexec no-such-command-anywhere\n' >not_found && chmod +x not_found
+    printf '#!/bin/sh\nprintf "0 0 1 2 2 1 "\n' >prints && chmod +x prints
+    printf '#!/bin/sh\ncat >/dev/null\n' >reads_input && chmod +x reads_input
+    printf '#!/bin/sh\nexit 0\n' >pg && chmod +x pg
+    hint() {  # NAME STDERR OPTION...
+        run_args quibbet_stress "${@:3}" --cases 3
+        if [[ $status == 2 && $err == $2 && $(wc -l <<<"$err") == 1 && -z $out && ! -e stress-finding ]]; then ok
+        else bad "stress: hint: $1" "status $status, '$err'"; fi
+    }
+    hint "no such interpreter" "quibbet_stress: cannot run the fast solver '$PWD/interpreted': No such file or directory (#!/no/such/python: no such interpreter: /no/such/python is not there) (see quibbet_stress --help)" --fast ./interpreted
+    hint "a command, not a program" "quibbet_stress: cannot run the fast solver 'python3 sol.py': No such file or directory; the option takes one program with no arguments: put the command in a script (a file that starts with a #! line) and give that (see quibbet_stress --help)" --fast "python3 sol.py"
+    hint "did you mean ./pg" "quibbet_stress: cannot run the fast solver 'pg': not found in PATH; did you mean ./pg? (see quibbet_stress --help)" --fast pg
+    hint "a command not found" "quibbet_stress: the fast solver '$PWD/not_found' exits with status 127, as a shell does for a command it cannot run: '*no-such-command-anywhere*' (see quibbet_stress --help)" --fast ./not_found
+    hint "its list on standard output" "quibbet_stress: the fast solver '$PWD/prints' printed 12 bytes on standard output and wrote no 7.out on a trial file; the solver reads 7.in and writes 7.out in its working folder (its standard input is empty) (see quibbet_stress --help)" --fast ./prints
+    hint "its file on standard input" "quibbet_stress: the fast solver '$PWD/reads_input' printed nothing and wrote no 7.out on a trial file; the solver reads 7.in and writes 7.out in its working folder (its standard input is empty) (see quibbet_stress --help)" --fast ./reads_input
+    hint "--max-n past the timeout" "quibbet_stress: --max-n 99999: the brute-force solver takes about * s on 99999 positions with t of n or more, past the 2 s timeout; it finishes up to about n = * (lower --max-n or raise --timeout) (see quibbet_stress --help)" --max-n 99999
+fi
+
 # --help, --version, and bad options: status 2, one line, nothing run or
 # saved.
 fresh
@@ -193,7 +316,7 @@ expect "stress: --version" 0 "" "quibbet_stress (quibbet) ${QUIBBET_VERSION:-*}"
 printf '1 2 1\n1\n1\n' >two
 for bad_args in "--cases 0" "--cases x" "--cases +3" "--bogus" "--jobs" "--timeout -1" "--max-n 100000" "--seed -1" \
     "--seed 18446744073709551616" "extra" "--fast /no/such/solver" "--file /no/such/file" "--file two" "--file /" \
-    "--seconds 0" "--save=" "--save /dev/null/x"; do
+    "--seconds 0" "--save=" "--save /dev/null/x" "--reference ./x" "--large --brute ./x" "--large --slow 1"; do
     # shellcheck disable=SC2086
     run_args quibbet_stress $bad_args
     if [[ $status == 2 && $err == "quibbet_stress: "*" (see quibbet_stress --help)" && $(wc -l <<<"$err") == 1 &&
