@@ -61,6 +61,12 @@ zeros() {  # N: printf's format of three turns of N zeros
 }
 
 found tie_break "the count lists differ" "2 3 1\n$(zeros 2)"
+# The report's replay line runs as printed, from any folder.
+replay=$(grep '^replay: ' stress-finding/report.txt | sed 's/^replay: //')
+mkdir "$work/elsewhere"
+(cd "$work/elsewhere" && eval "${QUIBBET_RUNNER:-} $replay" >"$work/replay" 2>&1)
+[[ $? == 1 && $(sed -n 2p "$work/replay") == *"(first three turns): the count lists differ" ]] && ok ||
+    bad "stress: the replay line as printed" "'$replay': $(head -3 "$work/replay")"
 if [[ -z $windows ]]; then
     found window_long "trial: the count lists differ" "1 3 0\n$(zeros 1)"
     found overflow "the count lists differ" '2 3 1\n0 0 \n0 0 \n-1073741824 -1073741825 \n'
