@@ -43,7 +43,7 @@ std::string hint_for(const std::string& program, int err) {
         if (std::fgets(line, sizeof line, in)) first = line;
         std::fclose(in);
     }
-    first = first.substr(0, first.find_first_of("\r\n"));
+    first.resize(std::min(first.size(), first.find_first_of("\r\n")));
     const bool script = first.rfind("#!", 0) == 0;
     if (err == ENOENT && script) {
         std::string interpreter = first.substr(2);

@@ -21,7 +21,7 @@ score_file trial_file() {
 }
 
 verdict trial(checker& c, const score_file& f) {
-    const verdict v = c.check(f);
+    verdict v = c.check(f);
     const std::string fast = "the fast solver '" + c.fast().program + "' ";
     switch (v.what) {
         case verdict::kind::reference: throw unusable("on a trial file (README's worked example), " + v.brute_problem);
