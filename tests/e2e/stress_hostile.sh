@@ -149,12 +149,14 @@ printf 'this is not a program\n' >not_a_program && chmod +x not_a_program
 FAST_ROW=$PWD/not_a_program trouble "a solver that cannot be run" \
     "quibbet_stress: cannot run the fast solver '$PWD/not_a_program': Exec format error (no program this system runs, and no #! line: a script needs one first, such as #!/usr/bin/env python3) (see quibbet_stress --help)"
 if [[ $(id -u) == 0 ]]; then
-    # Processes run out: as another user (root has no such limit).
+    # Processes run out: as another user (root has no such limit). (Not
+    # under a sanitizer, whose runtime in the solvers needs them too.)
     fresh
     chmod 755 "$work" && chmod 777 .
     new_state
-    trouble "processes run out" "quibbet_stress: cannot start *: Resource temporarily unavailable" \
-        as_other bash -c 'ulimit -u 2 && exec "$@"' nproc
+    [[ -z ${QUIBBET_SANITIZED:-} ]] &&
+        trouble "processes run out" "quibbet_stress: cannot start *: Resource temporarily unavailable" \
+            as_other bash -c 'ulimit -u 2 && exec "$@"' nproc
     # A full temporary folder.
     fresh
     new_state
