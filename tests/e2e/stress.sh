@@ -65,7 +65,7 @@ found tie_break "the count lists differ" "2 3 1\n$(zeros 2)"
 replay=$(grep '^replay: ' stress-finding/report.txt | sed 's/^replay: //')
 mkdir "$work/elsewhere"
 (cd "$work/elsewhere" && eval "${QUIBBET_RUNNER:-} $replay" >"$work/replay" 2>&1)
-[[ $? == 1 && $(sed -n 2p "$work/replay") == *"(first three turns): the count lists differ" ]] && ok ||
+[[ $? == 1 && $(sed -n 2p "$work/replay" | tr -d '\r') == *"(first three turns): the count lists differ" ]] && ok ||
     bad "stress: the replay line as printed" "'$replay': $(head -3 "$work/replay")"
 if [[ -z $windows ]]; then
     found window_long "trial: the count lists differ" "1 3 0\n$(zeros 1)"
@@ -320,9 +320,11 @@ run_args quibbet_stress --help
 run_args quibbet_stress --version
 expect "stress: --version" 0 "" "quibbet_stress (quibbet) ${QUIBBET_VERSION:-*}"$'\n'*
 printf '1 2 1\n1\n1\n' >two
-for bad_args in "--cases 0" "--cases x" "--cases +3" "--bogus" "--jobs" "--timeout -1" "--max-n 100000" "--seed -1" \
+bad_list=("--cases 0" "--cases x" "--cases +3" "--bogus" "--jobs" "--timeout -1" "--max-n 100000" "--seed -1" \
     "--seed 18446744073709551616" "extra" "--fast /no/such/solver" "--file /no/such/file" "--file two" "--file /" \
-    "--seconds 0" "--save=" "--save /dev/null/x" "--reference ./x" "--large --brute ./x" "--large --slow 1"; do
+    "--seconds 0" "--save=" "--reference ./x" "--large --brute ./x" "--large --slow 1")
+[[ -z $windows ]] && bad_list+=("--save /dev/null/x")  # a path wine takes
+for bad_args in "${bad_list[@]}"; do
     # shellcheck disable=SC2086
     run_args quibbet_stress $bad_args
     if [[ $status == 2 && $err == "quibbet_stress: "*" (see quibbet_stress --help)" && $(wc -l <<<"$err") == 1 &&
