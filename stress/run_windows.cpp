@@ -98,9 +98,19 @@ run_result runner::run(const std::string& program, const folder& where, const ru
     PROCESS_INFORMATION pi{};
     std::string command = "\"" + program + "\"";
     const auto started = std::chrono::steady_clock::now();
-    const BOOL made = ::CreateProcessA(program.c_str(), &command[0], nullptr, nullptr, TRUE,
-                                       CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, where.name().c_str(), &si, &pi);
-    const DWORD made_error = ::GetLastError();
+    // A start that fails for the system's own reasons (an internal error,
+    // resources for a moment short) is tried a few times more.
+    BOOL made = FALSE;
+    DWORD made_error = 0;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        made = ::CreateProcessA(program.c_str(), &command[0], nullptr, nullptr, TRUE,
+                                CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, where.name().c_str(), &si, &pi);
+        made_error = ::GetLastError();
+        if (made || made_error == ERROR_BAD_EXE_FORMAT || made_error == ERROR_FILE_NOT_FOUND ||
+            made_error == ERROR_ACCESS_DENIED || made_error == ERROR_PATH_NOT_FOUND)
+            break;
+        ::Sleep(10 << attempt);
+    }
     for (HANDLE h : {in, out, err}) ::CloseHandle(h);
     hold.unlock();
     if (!made) {
