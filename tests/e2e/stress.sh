@@ -289,6 +289,35 @@ seed 2, case 1: the fast solver is slow: * where the reference takes *"
         bad "stress: --large --file, all turns" "status $status, '$(sed -n 2p <<<"$out")'"
 fi
 
+# The bounds of the options are accepted; no positions at all draw right;
+# --file takes 2147483647 and refuses a NUL byte for a number, and a
+# failing --brute on a given file is status 2; relative solvers run from
+# their folder.
+fresh
+run_args quibbet_stress --max-n 0 --cases 50 --seed 4
+expect "stress: --max-n 0" 0 "" "quibbet_stress: no finding in 50 cases (seed 4, * s)"$'\n'
+run_args quibbet_stress --jobs 1024 --cases 3 --seed 4
+expect "stress: --jobs 1024" 0 "" "quibbet_stress: no finding in 3 cases (seed 4, * s)"$'\n'
+if [[ -z $windows ]]; then
+    run_args quibbet_stress --large --max-n 99999 --cases 1 --seed 4
+    expect "stress: --max-n 99999" 0 "" "quibbet_stress: no finding in 1 cases (seed 4, * s)"$'\n'
+fi
+printf '1 3 1\n2147483647\n0\n0\n' >largest
+run_args quibbet_stress --file largest
+expect "stress: --file takes 2147483647" 0 "" $'quibbet_stress: no finding on largest (first three turns)\n'
+printf '1 3 1\n\0\n0\n0\n' >nul
+run_args quibbet_stress --file nul
+expect "stress: --file refuses a NUL byte" 2 \
+    "quibbet_stress: cannot read nul: turn 1: score 1 is not a 32-bit integer (see quibbet_stress --help)" ""
+if [[ -z $windows ]]; then
+    run_args quibbet_stress --file largest --brute "$wrong/wrong_status"
+    [[ $status == 2 && -z $out ]] && ok || bad "stress: --file with a failing --brute" "status $status"
+    mkdir mine && cp "${path[quibbet]}" mine/my_solver && cp "${path[quibbet_brute]}" mine/my_brute
+    (cd mine && "${path[quibbet_stress]}" --fast ./my_solver --brute ./my_brute --seed 4 --cases 20 >"$work/out" 2>&1)
+    [[ $? == 0 && $(cat "$work/out") == "quibbet_stress: no finding in 20 cases (seed 4, "* ]] && ok ||
+        bad "stress: relative solvers" "$(cat "$work/out")"
+fi
+
 # What every user gets wrong once: said at once with what to do, status 2,
 # nothing saved (the trial file shows it before any case is drawn).
 if [[ -z $windows ]]; then
@@ -309,6 +338,8 @@ if [[ -z $windows ]]; then
     hint "a command not found" "quibbet_stress: the fast solver '$PWD/not_found' exits with status 127, as a shell does for a command it cannot run: '*no-such-command-anywhere*' (see quibbet_stress --help)" --fast ./not_found
     hint "its list on standard output" "quibbet_stress: the fast solver '$PWD/prints' printed 12 bytes on standard output and wrote no 7.out on a trial file; the solver reads 7.in and writes 7.out in its working folder (its standard input is empty) (see quibbet_stress --help)" --fast ./prints
     hint "its file on standard input" "quibbet_stress: the fast solver '$PWD/reads_input' printed nothing and wrote no 7.out on a trial file; the solver reads 7.in and writes 7.out in its working folder (its standard input is empty) (see quibbet_stress --help)" --fast ./reads_input
+    printf '#!/bin/sh\nexit 0\n' >not_executable
+    hint "a solver that may not run" "quibbet_stress: cannot run the fast solver './not_executable': Permission denied (see quibbet_stress --help)" --fast ./not_executable
     hint "--max-n past the timeout" "quibbet_stress: --max-n 99999: the brute-force solver takes about * s on 99999 positions with t of n or more, past the 2 s timeout; it finishes up to about n = * (lower --max-n or raise --timeout) (see quibbet_stress --help)" --max-n 99999
 fi
 

@@ -76,10 +76,31 @@ row kills_group 1 "a trial file (README's worked example): the fast solver is en
 row swaps_folder 0 "quibbet_stress: no finding in 20 cases (seed 7, * s)" --cases 20
 # A correct solver well inside the default timeout is no finding.
 row slow_right 0 "quibbet_stress: no finding in 4 cases (seed 7, * s)" --cases 4
+# Right, but status 1: a finding.
+row right_then_1 1 "a trial file (README's worked example): the fast solver exits with status 1" --cases 5
 # Wrong once: the finding does not come again, which the report says.
 row once_wrong 1 "a trial file (README's worked example): the count lists differ" --cases 5 --jobs 1
 [[ $out == *"but a run of that file again gives no finding: the solver does not do the same on the same file every time"* &&
     -s stress-finding/7.in ]] && ok || bad "hostile: once_wrong" "no word that it does not come again: $out"
+
+# The search stops at the lowest finding: with --jobs 1, a solver wrong on
+# case 1 runs for it once, then for its check and its explanation; not a
+# thousand times.
+fresh
+new_state
+TMPDIR=$PWD/tmp invoke 0 "${path[quibbet_stress]}" --fast "$hostile/counted_wrong" --seed 7 --jobs 1 --no-shrink
+runs=$(wc -l <state/runs)
+[[ $status == 1 && $(sed -n 2p <<<"$out") == "seed 7, case 1: the count lists differ" && $runs -lt 20 ]] && ok ||
+    bad "hostile: the search stops at case 1" "status $status, $runs runs"
+
+# --seconds ends the search: of a solver that takes 0.4 s a case, a second
+# gives a few dozen cases, not the billion asked for.
+fresh
+new_state
+TMPDIR=$PWD/tmp invoke 0 "${path[quibbet_stress]}" --fast "$hostile/slow_right" --seed 7 --seconds 1 --cases 1000000000
+done_cases=$(sed -n 's/^quibbet_stress: no finding in \([0-9]*\) cases.*/\1/p' <<<"$out")
+[[ $status == 0 && -n $done_cases && $done_cases -lt 1000 && -z $(leftovers) ]] && ok ||
+    bad "hostile: --seconds 1" "status $status, '$out'"
 
 # A reference that fails on some files is a fault of the reference (status
 # 2), named by its case, not a finding.
