@@ -284,6 +284,9 @@ seed 2, case 1: the fast solver is slow: * where the reference takes *"
     run_args quibbet_stress --large --seed 3 --cases 6
     expect "stress: --large, quibbet has no finding" 0 "" "quibbet_stress: no finding in 6 cases (seed 3, * s)"$'\n'
     printf '2 5 1\n0 0\n0 0\n0 0\n0 0\n1 1\n' >five
+    printf '1 2 1\n1\n1\n' >two
+    run_args quibbet_stress --large --file two
+    expect "stress: --large --file, two turns" 0 "" $'quibbet_stress: no finding on two\n'
     run_args quibbet_stress --large --file five --fast "$wrong/wrong_late_turn"
     [[ $status == 1 && $(sed -n 2p <<<"$out") == "five: the count lists differ" ]] && ok ||
         bad "stress: --large --file, all turns" "status $status, '$(sed -n 2p <<<"$out")'"

@@ -65,6 +65,7 @@ row() {
 row out_folder 1 "a trial file (README's worked example): the fast solver's 7.out is a folder" --cases 5
 row out_fifo 1 "a trial file (README's worked example): the fast solver's 7.out is not a regular file" --cases 5
 row out_link 1 "a trial file (README's worked example): the fast solver's 7.out is a link" --cases 5
+row out_hard_link 1 "a trial file (README's worked example): the fast solver's 7.out is a link" --cases 5
 row out_long 1 "a trial file (README's worked example): the fast solver writes more than 74 bytes to 7.out" --cases 5 \
     --no-shrink
 row out_huge 1 "a trial file (README's worked example): the fast solver writes more than 1048576 bytes to 7.out" --cases 5
