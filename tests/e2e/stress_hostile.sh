@@ -98,7 +98,8 @@ runs=$(wc -l <state/runs)
 # gives a few dozen cases, not the billion asked for.
 fresh
 new_state
-TMPDIR=$PWD/tmp invoke 0 "${path[quibbet_stress]}" --fast "$hostile/slow_right" --seed 7 --seconds 1 --cases 1000000000
+TMPDIR=$PWD/tmp invoke 0 timeout 300 "${path[quibbet_stress]}" --fast "$hostile/slow_right" --seed 7 --seconds 1 \
+    --cases 1000000000
 done_cases=$(sed -n 's/^quibbet_stress: no finding in \([0-9]*\) cases.*/\1/p' <<<"$out")
 [[ $status == 0 && -n $done_cases && $done_cases -lt 1000 && -z $(leftovers) ]] && ok ||
     bad "hostile: --seconds 1" "status $status, '$out'"
