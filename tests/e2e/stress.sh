@@ -308,10 +308,12 @@ fi
 printf '1 3 1\n2147483647\n0\n0\n' >largest
 run_args quibbet_stress --file largest
 expect "stress: --file takes 2147483647" 0 "" $'quibbet_stress: no finding on largest (first three turns)\n'
-printf '1 3 1\n\0\n0\n0\n' >nul
-run_args quibbet_stress --file nul
-expect "stress: --file refuses a NUL byte" 2 \
-    "quibbet_stress: cannot read nul: turn 1: score 1 is not a 32-bit integer (see quibbet_stress --help)" ""
+for nul in '\0' '5\0'; do
+    printf "1 3 1\n$nul\n0\n0\n" >nul
+    run_args quibbet_stress --file nul
+    expect "stress: --file refuses a NUL byte ($nul)" 2 \
+        "quibbet_stress: cannot read nul: turn 1: score 1 is not a 32-bit integer (see quibbet_stress --help)" ""
+done
 if [[ -z $windows ]]; then
     run_args quibbet_stress --file largest --brute "$wrong/wrong_status"
     [[ $status == 2 && -z $out ]] && ok || bad "stress: --file with a failing --brute" "status $status"
