@@ -199,6 +199,18 @@ fi
 # solver left, no folder left, and no "found" line, as the solvers are
 # right (one slow, one that never ends and ignores SIGTERM). Then during
 # shrinking, with a solver that ignores them too: the first line only.
+# ended_or_killed PID: waits for it; should it not end within two minutes
+# of its stop signal (a fault), SIGKILL makes the row fail, not hang.
+ended_or_killed() {
+    local i
+    for ((i = 0; i < 12000; i++)); do
+        [[ $(ps -o stat= -p "$1" 2>/dev/null) == Z* || -z $(ps -o pid= -p "$1" 2>/dev/null) ]] && break
+        sleep 0.01
+    done
+    kill -KILL "$1" 2>/dev/null
+    wait "$1"
+    status=$?
+}
 RANDOM=20261220
 for ((k = 0; k < 24; k++)); do
     sigs=(INT TERM HUP)
@@ -214,8 +226,7 @@ for ((k = 0; k < 24; k++)); do
     for ((i = 0; i < 6000; i++)); do [[ -s state/pids ]] && break; sleep 0.01; done
     sleep "0.$((RANDOM % 300))"
     kill -"$sig" $pid
-    wait $pid
-    status=$?
+    ended_or_killed $pid
     wrong=$(leftovers)
     if [[ $status == $((128 + $(kill -l "$sig"))) && -z $wrong && ! -s $work/out ]]; then ok
     else bad "hostile: SIG$sig during the search ($solver, run $k)" "status $status, $wrong, '$(head -c 200 "$work/out")'"; fi
@@ -230,8 +241,7 @@ for sig in INT TERM HUP; do
     for ((i = 0; i < 6000; i++)); do [[ -s $work/out ]] && break; sleep 0.01; done
     sleep "0.$((RANDOM % 300))"
     kill -"$sig" $pid
-    wait $pid
-    status=$?
+    ended_or_killed $pid
     wrong=$(leftovers)
     if [[ $status == $((128 + $(kill -l "$sig"))) && -z $wrong && $(cat "$work/out") == "found at case 3: "* &&
         $(wc -l <"$work/out") == 1 ]]; then ok
