@@ -194,7 +194,7 @@ int run(int argc, char** argv) {
             checker c = s.checker_in(home);
             check_reach(c, s);
             const verdict v = trial(c, trial_file());
-            if (v.finding()) {
+            if (v.finding() && s.o.file.empty()) {  // --file: the file given decides
                 f.drawn = trial_file();
                 f.source = "a trial file (README's worked example)";
                 f.first = v;
