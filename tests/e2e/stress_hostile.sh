@@ -69,7 +69,11 @@ row out_hard_link 1 "a trial file (README's worked example): the fast solver's 7
 row out_long 1 "a trial file (README's worked example): the fast solver writes more than 74 bytes to 7.out" --cases 5 \
     --no-shrink
 row out_huge 1 "a trial file (README's worked example): the fast solver writes more than 1048576 bytes to 7.out" --cases 5
+# Stopped at the limit, not written: no write of a gigabyte gets through.
+not_written() { ! grep -q ' 0$' state/wrote 2>/dev/null && ok || bad "hostile: a gigabyte written" "$(cat state/wrote)"; }
+not_written
 row err_huge 1 "a trial file (README's worked example): the fast solver writes more than 1048576 bytes to standard error" --cases 5
+not_written
 row leaves_group 0 "quibbet_stress: no finding in 20 cases (seed 7, * s)" --cases 20
 row stays_in_group 0 "quibbet_stress: no finding in 20 cases (seed 7, * s)" --cases 20
 row ignores_term 1 "a trial file (README's worked example): the fast solver runs past the 0.3 s timeout" --cases 3 --timeout 0.3 --max-n 1
