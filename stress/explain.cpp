@@ -22,10 +22,25 @@ std::string spans_text(const choice& c, const score_file& f, int k) {
     if (c.r == 0) return "no span";
     long long total = 0;
     for (int i = c.l; i < c.r; ++i) total += f.at(k, i);
-    std::string where = c.r - c.l == 1 ? "position " + std::to_string(c.r)
-                                       : "positions " + std::to_string(c.l + 1) + ".." + std::to_string(c.r);
-    return "(" + std::to_string(c.l) + ", " + std::to_string(c.r) + "]: " + where + ", total " + std::to_string(total) +
-           ", length " + std::to_string(c.r - c.l);
+    // Appended piece by piece: g++ 12 warns (wrongly) on a chain of "..." + string.
+    std::string text = "(";
+    text += std::to_string(c.l);
+    text += ", ";
+    text += std::to_string(c.r);
+    text += "]: ";
+    if (c.r - c.l == 1) {
+        text += "position ";
+    } else {
+        text += "positions ";
+        text += std::to_string(c.l + 1);
+        text += "..";
+    }
+    text += std::to_string(c.r);
+    text += ", total ";
+    text += std::to_string(total);
+    text += ", length ";
+    text += std::to_string(c.r - c.l);
+    return text;
 }
 
 // One solver on turn k alone; its span.
