@@ -115,6 +115,13 @@ new_state
 TMPDIR=$PWD/tmp invoke 0 "${path[quibbet_stress]}" --brute "$hostile/brute_fails_large" --fast "${path[quibbet]}" --seed 7
 if [[ $status == 2 && $err == "quibbet_stress: case "*" of seed 7: a fault of the reference: the brute-force solver exits with status 4" &&
     -z $(leftovers) ]]; then ok; else bad "hostile: a reference that fails on large files" "status $status, '$err'"; fi
+# The same on a file given (one the trial's six positions do not show).
+fresh
+new_state
+printf '7 3 2\n1 2 3 4 5 6 7\n1 1 1 1 1 1 1\n-1 -1 -1 -1 -1 -1 -1\n' >seven
+TMPDIR=$PWD/tmp invoke 0 "${path[quibbet_stress]}" --brute "$hostile/brute_fails_large" --fast "${path[quibbet]}" --file seven
+if [[ $status == 2 && $err == "quibbet_stress: seven (first three turns): a fault of the reference: the brute-force solver exits with status 4" &&
+    -z $out && -z $(leftovers) ]]; then ok; else bad "hostile: --file, a reference that fails on it" "status $status, '$err'"; fi
 
 # A folder the solver's own user may not empty, left in the solver's
 # folder, as an ordinary user: the next case still starts in an empty
