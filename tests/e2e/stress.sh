@@ -305,9 +305,9 @@ if [[ -z $windows ]]; then
     run_args quibbet_stress --large --max-n 99999 --cases 1 --seed 4
     expect "stress: --max-n 99999" 0 "" "quibbet_stress: no finding in 1 cases (seed 4, * s)"$'\n'
 fi
-printf '1 3 1\n2147483647\n0\n0\n' >largest
+printf '2 3 1\n2147483647 -2147483648\n0 0\n0 0\n' >largest
 run_args quibbet_stress --file largest
-expect "stress: --file takes 2147483647" 0 "" $'quibbet_stress: no finding on largest (first three turns)\n'
+expect "stress: --file takes 2147483647 and -2147483648" 0 "" $'quibbet_stress: no finding on largest (first three turns)\n'
 for nul in '\0' '5\0'; do
     printf "1 3 1\n$nul\n0\n0\n" >nul
     run_args quibbet_stress --file nul

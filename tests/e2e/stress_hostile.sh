@@ -81,6 +81,13 @@ row kills_group 1 "a trial file (README's worked example): the fast solver is en
 row swaps_folder 0 "quibbet_stress: no finding in 20 cases (seed 7, * s)" --cases 20
 # A correct solver well inside the default timeout is no finding.
 row slow_right 0 "quibbet_stress: no finding in 4 cases (seed 7, * s)" --cases 4
+# Each run starts in a folder of its own, alone in its job's folder: what
+# an earlier run left is gone.
+row looks_beside 0 "quibbet_stress: no finding in 20 cases (seed 7, * s)" --cases 20
+[[ $(sort -u state/beside) == 1 ]] && ok || bad "hostile: each run alone" "entries beside a run: $(sort -u state/beside | tr '\n' ' ')"
+# With --large, a start that costs a tenth of a second is not slow, however
+# quick the reference is on a small file: slow takes half a second too.
+row slow_start 0 "quibbet_stress: no finding in 3 cases (seed 7, * s)" --large --max-n 100 --cases 3
 # Right, but status 1: a finding.
 row right_then_1 1 "a trial file (README's worked example): the fast solver exits with status 1" --cases 5
 # Wrong once: the finding does not come again, which the report says.
