@@ -360,6 +360,16 @@ bad_list=("--cases 0" "--cases x" "--cases +3" "--bogus" "--jobs" "--timeout -1"
     "--seed 18446744073709551616" "extra" "--fast /no/such/solver" "--file /no/such/file" "--file two" "--file /" \
     "--seconds 0" "--save=" "--reference ./x" "--large --brute ./x" "--large --slow 1")
 [[ -z $windows ]] && bad_list+=("--save /dev/null/x")  # a path wine takes
+# Of these, the messages that say what is wrong: the system's reason for a
+# file that cannot be read, and a file past what the fast solver holds
+# (which quibbet would refuse: no finding against it).
+printf '100000 3 0\n' >wide
+run_args quibbet_stress --file wide
+expect "stress: --file past 99999 positions" 2 "quibbet_stress: cannot read wide: header: n = 100000 is above the 99999 positions the fast solver holds (see quibbet_stress --help)" ""
+if [[ -z $windows ]]; then
+    run_args quibbet_stress --file /
+    expect "stress: --file of a folder" 2 "quibbet_stress: cannot read /: Is a directory (see quibbet_stress --help)" ""
+fi
 for bad_args in "${bad_list[@]}"; do
     # shellcheck disable=SC2086
     run_args quibbet_stress $bad_args

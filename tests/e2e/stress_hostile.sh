@@ -88,6 +88,23 @@ row looks_beside 0 "quibbet_stress: no finding in 20 cases (seed 7, * s)" --case
 # With --large, a start that costs a tenth of a second is not slow, however
 # quick the reference is on a small file: slow takes half a second too.
 row slow_start 0 "quibbet_stress: no finding in 3 cases (seed 7, * s)" --large --max-n 100 --cases 3
+# Started with SIGTERM ignored (as by nohup or a shell's own choice), it
+# still gives its solvers the default: a solver's kill 0 ends it.
+fresh
+new_state
+TMPDIR=$PWD/tmp invoke 0 env --ignore-signal=TERM timeout 300 "${path[quibbet_stress]}" --fast "$hostile/kills_group" \
+    --seed 7 --cases 5
+[[ $status == 1 && $(sed -n 2p <<<"$out") == "a trial file (README's worked example): the fast solver is ended by SIGTERM" &&
+    -z $(leftovers) ]] && ok || bad "hostile: kills_group with SIGTERM ignored" "status $status, '$(sed -n 2p <<<"$out")'"
+# Its standard input is not the solver's: one that reads it gets nothing,
+# whatever quibbet_stress was given.
+fresh
+new_state
+printf '1 3 1\n5\n5\n5\n' >given
+TMPDIR=$PWD/tmp "${path[quibbet_stress]}" --fast "$hostile/reads_input" --seed 7 --cases 5 <given >"$work/out" 2>"$work/err"
+status=$?
+[[ $status == 0 && ! -s state/read && -z $(leftovers) ]] && ok ||
+    bad "hostile: a solver's standard input" "status $status, read '$(head -c 40 state/read)'"
 # Right, but status 1: a finding.
 row right_then_1 1 "a trial file (README's worked example): the fast solver exits with status 1" --cases 5
 # Wrong once: the finding does not come again, which the report says.
@@ -122,6 +139,13 @@ new_state
 TMPDIR=$PWD/tmp invoke 0 "${path[quibbet_stress]}" --brute "$hostile/brute_fails_large" --fast "${path[quibbet]}" --seed 7
 if [[ $status == 2 && $err == "quibbet_stress: case "*" of seed 7: a fault of the reference: the brute-force solver exits with status 4" &&
     -z $(leftovers) ]]; then ok; else bad "hostile: a reference that fails on large files" "status $status, '$err'"; fi
+# A reference past the timeout: said with what to do.
+fresh
+new_state
+TMPDIR=$PWD/tmp invoke 0 "${path[quibbet_stress]}" --brute "$hostile/slow_right" --timeout 0.1 --seed 7
+if [[ $status == 2 && $err == "quibbet_stress: on a trial file (README's worked example), the brute-force solver runs past the 0.1 s timeout (it tries every span, n times t; lower --max-n or raise --timeout) (see quibbet_stress --help)" &&
+    -z $(leftovers) ]]; then ok; else bad "hostile: a reference past the timeout" "status $status, '$err'"; fi
+
 # The same on a file given (one the trial's six positions do not show).
 fresh
 new_state
