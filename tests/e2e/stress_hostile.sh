@@ -88,14 +88,15 @@ row looks_beside 0 "quibbet_stress: no finding in 20 cases (seed 7, * s)" --case
 # With --large, a start that costs a tenth of a second is not slow, however
 # quick the reference is on a small file: slow takes half a second too.
 row slow_start 0 "quibbet_stress: no finding in 3 cases (seed 7, * s)" --large --max-n 100 --cases 3
-# Started with SIGTERM ignored (as by nohup or a shell's own choice), it
-# still gives its solvers the default: a solver's kill 0 ends it.
+# A solver finds no signal ignored or blocked, whatever this program
+# ignores (SIGPIPE, SIGXFSZ) or was started with (SIGQUIT ignored, as a
+# shell gives a command it starts in the background).
 fresh
 new_state
-TMPDIR=$PWD/tmp invoke 0 env --ignore-signal=TERM timeout 300 "${path[quibbet_stress]}" --fast "$hostile/kills_group" \
+TMPDIR=$PWD/tmp invoke 0 env --ignore-signal=QUIT timeout 300 "${path[quibbet_stress]}" --fast "$hostile/notes_signals" \
     --seed 7 --cases 5
-[[ $status == 1 && $(sed -n 2p <<<"$out") == "a trial file (README's worked example): the fast solver is ended by SIGTERM" &&
-    -z $(leftovers) ]] && ok || bad "hostile: kills_group with SIGTERM ignored" "status $status, '$(sed -n 2p <<<"$out")'"
+[[ $status == 0 && -s state/signals && $(sort -u state/signals) == $'SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000' &&
+    -z $(leftovers) ]] && ok || bad "hostile: a solver's signals" "status $status, $(sort -u state/signals | tr '\n\t' '  ')"
 # Its standard input is not the solver's: one that reads it gets nothing,
 # whatever quibbet_stress was given.
 fresh
