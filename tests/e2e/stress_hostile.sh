@@ -238,9 +238,10 @@ if [[ $(id -u) == 0 ]]; then
     fi
 fi
 
-# Stop signals at any moment, with --jobs 4: status 128 + the signal, no
-# solver left, no folder left, and no "found" line, as the solvers are
-# right (one slow, one that never ends and ignores SIGTERM). Then during
+# Stop signals at any moment of the search, with --jobs 4: status 128 +
+# the signal, no solver left, no folder left, no new solver started, and no
+# "found" line, as the solvers are right (one slow, one that never ends and
+# ignores SIGTERM). Then during
 # shrinking, with a solver that ignores them too: the first line only.
 # ended_or_killed PID: waits for it; should it not end within two minutes
 # of its stop signal (a fault), SIGKILL makes the row fail, not hang.
@@ -258,19 +259,28 @@ RANDOM=20261220
 for ((k = 0; k < 24; k++)); do
     sigs=(INT TERM HUP)
     sig=${sigs[k % 3]}
-    solvers=(slow_right ignores_term)
+    solvers=(slow_right hangs_after_trial)
     solver=${solvers[k / 3 % 2]}
     fresh
     new_state
     TMPDIR=$PWD/tmp env --default-signal=INT "${path[quibbet_stress]}" --fast "$hostile/$solver" --timeout 100 --seed "$k" \
         --jobs 4 >"$work/out" 2>"$work/err" &
     pid=$!
-    # Once a solver has started, a moment later (0 to 0.3 s).
-    for ((i = 0; i < 6000; i++)); do [[ -s state/pids ]] && break; sleep 0.01; done
+    # Once the search has started a solver (the trial's run is the first
+    # one slow_right notes, and hangs_after_trial notes none), a moment
+    # later (0 to 0.3 s).
+    first=$([[ $solver == slow_right ]] && echo 2 || echo 1)
+    for ((i = 0; i < 6000; i++)); do (($(wc -l <state/pids) >= first)) && break; sleep 0.01; done
     sleep "0.$((RANDOM % 300))"
+    started=$(wc -l <state/pids)
     kill -"$sig" $pid
     ended_or_killed $pid
     wrong=$(leftovers)
+    # No new solver once the stop is known: of the four jobs, each may have
+    # one running that has not noted itself yet, and one it started as the
+    # signal came.
+    late=$(($(wc -l <state/pids) - started))
+    ((late > 8)) && wrong+=" $late solvers started after the signal"
     if [[ $status == $((128 + $(kill -l "$sig"))) && -z $wrong && ! -s $work/out ]]; then ok
     else bad "hostile: SIG$sig during the search ($solver, run $k)" "status $status, $wrong, '$(head -c 200 "$work/out")'"; fi
 done
