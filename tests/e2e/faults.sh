@@ -96,6 +96,18 @@ bind_mounted() {
     printf earlier >shown
     if mount --bind shown 7.out 2>/dev/null; then bg=unmount; else skip="no bind mounts here"; fi
 }
+# 7.out a mount point of a file on a file system with room for less than
+# the list: written in place, and the room runs out part-way through.
+full_mounted() {
+    wide
+    mkdir room
+    if ! mount -t tmpfs -o size=16k tmpfs room 2>/dev/null; then skip="no tmpfs mounts here"; return; fi
+    unmount_also=room
+    printf earlier >room/list
+    head -c 8192 /dev/zero >room/fill  # one page of four left
+    if mount --bind room/list 7.out 2>/dev/null; then bg=unmount; else skip="no bind mounts here"; fi
+    changes=1  # in place, what was written before the room ran out stays
+}
 # 7.out in a folder the user may not write, a link into one the user may.
 link_from_shut() {
     small_new; mkdir open; chmod 777 open; printf earlier >open/list; chown 65534 open/list
@@ -192,6 +204,7 @@ fault "fast: another user's 7.out in a sticky folder, in place" quibbet sticky a
 fault "fast: own 7.out in a folder that allows no new file, in place" quibbet shut_own as_other 0 "" "" in_place_own
 fault "fast: in place, the file synced" quibbet shut_own as_other_traced 0 "" "" in_place_synced
 fault "fast: 7.out a mount point, in place" quibbet bind_mounted - 0 "" "" via_mount
+fault "fast: 7.out a mount point, the room runs out part-way" quibbet full_mounted - 1 "quibbet: 7.out: No space left on device" "" -
 fault "fast: 7.out a link to a file elsewhere" quibbet link_elsewhere - 0 "" "" via_elsewhere
 fault "fast: 7.out a link to nothing yet" quibbet link_nothing - 0 "" "" via_nothing
 fault "fast: 7.out a link to /dev/null" quibbet link_null - 0 "" "" via_null
@@ -216,6 +229,7 @@ on_windows=("fast: output name is a folder" "gen: output name is a folder" "fast
 # What needs root: other users' files, a mount.
 as_root=("fast: replaces 7.out, keeps another user's ownership" "fast: another user's writable 7.out, in place"
          "fast: another user's 7.out in a sticky folder, in place" "fast: 7.out a mount point, in place"
+         "fast: 7.out a mount point, the room runs out part-way"
          "fast: own 7.out in a folder that allows no new file, in place" "fast: in place, the file synced"
          "fast: the user's own 7.out, read-only"
          "gen: the user's own 3.in, read-only" "fast: 7.out a link from a shut folder into an open one")
@@ -251,10 +265,11 @@ for row in "${rows[@]}"; do
     [[ -n $windows && $wrap == fsize* ]] && want_err="${want_err%: *}: *"
     fresh
     [[ $wrap == as_other* ]] && chmod 755 "$work" && chmod 777 .
-    bg="" skip=""
+    bg="" skip="" changes="" unmount_also=""
     [[ $setup != - ]] && "$setup"
     if [[ -n $skip ]]; then
         echo "skipped: $name ($skip)"
+        [[ -n $unmount_also ]] && umount "$unmount_also"
         continue
     fi
     before=$(snapshot)
@@ -263,13 +278,14 @@ for row in "${rows[@]}"; do
     [[ -n $bg && $bg != unmount ]] && kill "$bg" 2>/dev/null
     wait
     expect "$name" "$want_status" "$want_err" "$want_out"
-    if [[ $want_status != 0 && $(snapshot) != "$before" ]]; then
+    if [[ $want_status != 0 && -z $changes && $(snapshot) != "$before" ]]; then
         bad "$name" "the folder changed: $(diff <(echo "$before") <(snapshot) | tr '\n' ' ')"
     fi
     if [[ $check != - ]]; then
         "$check" && ok || bad "$name" "check failed: $check"
     fi
     [[ $bg == unmount ]] && umount 7.out
+    [[ -n $unmount_also ]] && umount "$unmount_also"
 done
 
 finish faults
