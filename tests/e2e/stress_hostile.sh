@@ -74,6 +74,7 @@ not_written() { ! grep -q ' 0$' state/wrote 2>/dev/null && ok || bad "hostile: a
 not_written
 row err_huge 1 "a trial file (README's worked example): the fast solver writes more than 1048576 bytes to standard error" --cases 5
 not_written
+row huge_elsewhere 1 "a trial file (README's worked example): the fast solver writes more than 1048576 bytes to a file" --cases 5
 row leaves_group 0 "quibbet_stress: no finding in 20 cases (seed 7, * s)" --cases 20
 row stays_in_group 0 "quibbet_stress: no finding in 20 cases (seed 7, * s)" --cases 20
 row ignores_term 1 "a trial file (README's worked example): the fast solver runs past the 0.3 s timeout" --cases 3 --timeout 0.3 --max-n 1
