@@ -19,6 +19,17 @@ if [[ -n $windows ]]; then
     exit
 fi
 
+# other_runs ROW: the rows as another user need root, and a build that
+# user may run (not one below a folder of mode 0700, as mktemp -d makes);
+# where it may not, the row is skipped, and says so.
+other_runs() {
+    [[ $(id -u) == 0 ]] || return 1
+    local p
+    for p in "${path[quibbet_stress]}" "${path[quibbet]}" "${path[quibbet_brute]}" "$hostile/leaves_locked"; do
+        as_other test -x "$p" || { echo "skipped: $1 (user 65534 cannot run $p)"; return 1; }
+    done
+}
+
 # A folder of the solvers' own outside the runner's, with a file that
 # must stay as it is, and the processes the solvers note.
 new_state() {
@@ -159,7 +170,7 @@ if [[ $status == 2 && $err == "quibbet_stress: seven (first three turns): a faul
 # A folder the solver's own user may not empty, left in the solver's
 # folder, as an ordinary user: the next case still starts in an empty
 # folder (a finding at the case it belongs to), and nothing is left.
-if [[ $(id -u) == 0 ]]; then
+if other_runs "hostile: leaves_locked as another user"; then
     fresh
     chmod 755 "$work" && chmod 777 .
     new_state
@@ -215,7 +226,7 @@ fi
 printf 'this is not a program\n' >not_a_program && chmod +x not_a_program
 FAST_ROW=$PWD/not_a_program trouble "a solver that cannot be run" \
     "quibbet_stress: cannot run the fast solver '$PWD/not_a_program': Exec format error (no program this system runs, and no #! line: a script needs one first, such as #!/usr/bin/env python3) (see quibbet_stress --help)"
-if [[ $(id -u) == 0 ]]; then
+if other_runs "hostile: trouble: processes run out"; then
     # Processes run out: as another user (root has no such limit). (Not
     # under a sanitizer, whose runtime in the solvers needs them too.)
     fresh
@@ -306,7 +317,7 @@ done
 # where another user keeps planting links to a folder of its own (the
 # names an earlier version used, and any it sees): no link is followed,
 # nothing of the other user's changes, and the result is the true one.
-if [[ $(id -u) == 0 ]]; then
+if other_runs "hostile: a shared sticky temporary folder under attack"; then
     fresh
     chmod 755 "$work" && chmod 777 .
     mkdir -m 1777 shared
