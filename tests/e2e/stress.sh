@@ -308,11 +308,12 @@ fi
 printf '2 3 1\n2147483647 -2147483648\n0 0\n0 0\n' >largest
 run_args quibbet_stress --file largest
 expect "stress: --file takes 2147483647 and -2147483648" 0 "" $'quibbet_stress: no finding on largest (first three turns)\n'
+# (Not named "nul", which is a device on Windows.)
 for nul in '\0' '5\0'; do
-    printf "1 3 1\n$nul\n0\n0\n" >nul
-    run_args quibbet_stress --file nul
+    printf "1 3 1\n$nul\n0\n0\n" >zero_byte
+    run_args quibbet_stress --file zero_byte
     expect "stress: --file refuses a NUL byte ($nul)" 2 \
-        "quibbet_stress: cannot read nul: turn 1: score 1 is not a 32-bit integer (see quibbet_stress --help)" ""
+        "quibbet_stress: cannot read zero_byte: turn 1: score 1 is not a 32-bit integer (see quibbet_stress --help)" ""
 done
 if [[ -z $windows ]]; then
     run_args quibbet_stress --file largest --brute "$wrong/wrong_status"
