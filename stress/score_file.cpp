@@ -53,15 +53,15 @@ std::string score_file::line(std::size_t most) const {
     return s;
 }
 
-score_file score_file::without(int i) const {
+score_file score_file::without(int from, int to) const {
     score_file f;
-    f.n = n - 1;
+    f.n = n - (to - from);
     f.m = m;
     f.t = t;
     f.scores.reserve(static_cast<std::size_t>(m) * static_cast<std::size_t>(f.n));
     for (int k = 0; k < m; ++k)
         for (int j = 0; j < n; ++j)
-            if (j != i) f.scores.push_back(at(k, j));
+            if (j < from || j >= to) f.scores.push_back(at(k, j));
     return f;
 }
 
@@ -76,11 +76,11 @@ score_file score_file::part(int from, int to) const {
     return f;
 }
 
-score_file score_file::without_turn(int k) const {
+score_file score_file::without_turns(int from, int to) const {
     score_file f = *this;
-    const auto first = f.scores.begin() + static_cast<std::ptrdiff_t>(k) * n;
-    f.scores.erase(first, first + n);
-    --f.m;
+    const auto first = f.scores.begin() + static_cast<std::ptrdiff_t>(from) * n;
+    f.scores.erase(first, first + static_cast<std::ptrdiff_t>(to - from) * n);
+    f.m -= to - from;
     return f;
 }
 

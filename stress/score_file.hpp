@@ -28,10 +28,10 @@ struct score_file {
     // cut with "..." past `most` characters.
     std::string line(std::size_t most = 400) const;
 
-    // Without position i (0-based) in every turn; without turn k; with
-    // only the positions from..to-1.
-    score_file without(int i) const;
-    score_file without_turn(int k) const;
+    // Without the positions from..to-1 (0-based) in every turn; without
+    // the turns from..to-1; with only the positions from..to-1.
+    score_file without(int from, int to) const;
+    score_file without_turns(int from, int to) const;
     score_file part(int from, int to) const;
 
     // The file of turn k alone (m = 1).

@@ -46,10 +46,7 @@ struct shrinker {
         const int least = f.n > large_n ? f.n / 32 : 1;
         for (int size = std::max(1, f.n / 2); size >= least && size >= 1; size /= 2)
             for (int from = 0; from + size <= f.n;) {
-                score_file c = f.part(0, from);
-                const score_file rest = f.part(from + size, f.n);
-                c = joined(c, rest);
-                if (take(f, std::move(c)))
+                if (take(f, f.without(from, from + size)))
                     changed = true;
                 else
                     from += size;
@@ -65,25 +62,11 @@ struct shrinker {
         return changed;
     }
 
-    static score_file joined(score_file a, const score_file& b) {
-        score_file c;
-        c.n = a.n + b.n;
-        c.m = a.m;
-        c.t = a.t;
-        for (int k = 0; k < a.m; ++k) {
-            for (int j = 0; j < a.n; ++j) c.scores.push_back(a.at(k, j));
-            for (int j = 0; j < b.n; ++j) c.scores.push_back(b.at(k, j));
-        }
-        return c;
-    }
-
     bool drop_turns(score_file& f) {
         bool changed = false;
         for (int size = (f.m - least_turns + 1) / 2; size >= 1; size /= 2)
             for (int from = 0; from + size <= f.m && f.m - size >= least_turns;) {
-                score_file c = f;
-                for (int k = 0; k < size; ++k) c = c.without_turn(from);
-                if (take(f, std::move(c)))
+                if (take(f, f.without_turns(from, from + size)))
                     changed = true;
                 else
                     from += size;
@@ -121,9 +104,19 @@ struct shrinker {
         return true;
     }
 
+    bool any_of(const score_file& f, int k, int v) const {
+        for (int i = 0; i < f.n; ++i)
+            if (f.at(k, i) == v) return true;
+        return false;
+    }
+
+    static void fill(score_file& f, int k, int v) {
+        for (int i = 0; i < f.n; ++i) f.at(k, i) = v;
+    }
+
     score_file with_turn(const score_file& f, int k, int v) const {
         score_file c = f;
-        for (int i = 0; i < f.n; ++i) c.at(k, i) = v;
+        fill(c, k, v);
         return c;
     }
 
@@ -137,11 +130,8 @@ struct shrinker {
             score_file c = f;
             bool differs = false;
             for (int k = 0; k < f.m; ++k) {
-                if (k == keep || all_of(f, k, -1)) continue;
-                bool zero = false;
-                for (int i = 0; i < f.n; ++i) zero = zero || f.at(k, i) == 0;
-                if (zero) continue;
-                c = with_turn(c, k, -1);
+                if (k == keep || all_of(f, k, -1) || any_of(f, k, 0)) continue;
+                fill(c, k, -1);
                 differs = true;
             }
             if (differs && take(f, std::move(c))) {
@@ -151,9 +141,7 @@ struct shrinker {
         }
         for (int k = 0; k < f.m; ++k)
             for (const int v : {0, -1}) {
-                bool allowed = true;
-                for (int i = 0; i < f.n; ++i) allowed = allowed && (v == 0 || f.at(k, i) != 0);
-                if (all_of(f, k, v) || !allowed) continue;
+                if (all_of(f, k, v) || (v != 0 && any_of(f, k, 0))) continue;
                 if (take(f, with_turn(f, k, v))) {
                     changed = true;
                     break;
