@@ -26,6 +26,11 @@ std::string where_name(int code, const char* output) {
     }
 }
 
+// What a solver left under its output's name, where that is no file.
+const char* kind_name(int code) {
+    return code == at_link ? "a link" : code == at_folder ? "a folder" : "not a regular file";
+}
+
 std::string took(double s) {
     char t[32];
     if (s >= 1)
@@ -81,11 +86,7 @@ std::string describe(const outcome& o, const solver& s, double timeout) {
         case verdict::kind::signal: return "is ended by " + signal_name(o.code);
         case verdict::kind::no_output: return "exits 0 but writes no " + list;
         case verdict::kind::timeout: return "runs past the " + seconds_text(timeout) + " s timeout";
-        case verdict::kind::bad_output:
-            return "leaves a " + list + " that is " +
-                   (o.code == at_link     ? "a link"
-                    : o.code == at_folder ? "a folder"
-                                          : "not a regular file");
+        case verdict::kind::bad_output: return "leaves a " + list + " that is " + kind_name(o.code);
         case verdict::kind::too_much:
             return "writes more than " + std::to_string(o.bound) + " bytes to " +
                    where_name(o.code, s.output.empty() ? "standard output" : s.output.c_str());
@@ -101,10 +102,7 @@ std::string describe(const verdict& v, double timeout) {
         case verdict::kind::signal: return "the fast solver is ended by " + signal_name(v.code);
         case verdict::kind::no_output: return "the fast solver exits 0 but writes no 7.out";
         case verdict::kind::timeout: return "the fast solver runs past the " + seconds_text(timeout) + " s timeout";
-        case verdict::kind::bad_output:
-            return std::string("the fast solver's 7.out is ") + (v.code == at_link     ? "a link"
-                                                                 : v.code == at_folder ? "a folder"
-                                                                                       : "not a regular file");
+        case verdict::kind::bad_output: return std::string("the fast solver's 7.out is ") + kind_name(v.code);
         case verdict::kind::too_much:
             return "the fast solver writes more than " + std::to_string(v.bound) + " bytes to " +
                    where_name(v.code, "7.out");
