@@ -8,8 +8,9 @@ namespace quibbet::stress {
 
 namespace {
 
-constexpr int widest = 100;     // characters a drawing of the positions may take
-constexpr int most_turns = 20;  // turns shown at most
+constexpr int widest = 100;      // characters a drawing of the positions may take
+constexpr int most_turns = 20;   // turns shown at most
+constexpr int most_looked = 40;  // turns run alone at most (a drawn file's most)
 
 struct choice {
     bool ok = false;
@@ -139,7 +140,8 @@ std::string explain(checker& c, const score_file& f, bool large) {
     std::string out, header;
     std::vector<int> differ;
     int shown = 0;
-    for (int k = 0; k < f.m; ++k) {
+    const int looked = std::min(f.m, most_looked);
+    for (int k = 0; k < looked; ++k) {
         const choice ref = chosen(c, c.reference(), f, k, !large);
         const choice fast = chosen(c, c.fast(), f, k, false);
         const bool same = ref.ok && fast.ok && ref.l == fast.l && ref.r == fast.r;
@@ -155,12 +157,18 @@ std::string explain(checker& c, const score_file& f, bool large) {
         out += span_row(ref_name, ref, k);
         out += span_row("fast", fast, k);
     }
-    if (differ.empty()) {
+    // Of a file of many turns, the first ones alone: each is two runs.
+    const std::string of_many = looked < f.m ? " (the first " + std::to_string(looked) + " of " + std::to_string(f.m) +
+                                                   " turns; the others not run alone)"
+                                             : "";
+    if (differ.empty() && looked < f.m) {
+        header = "each turn alone" + of_many + ": the same span from both solvers\n";
+    } else if (differ.empty()) {
         header =
             "each turn alone: the same span from both solvers, so the fault shows only across turns (does the "
             "solver keep something from one turn to the next?)\n";
     } else {
-        header = "each turn alone, through both solvers: the spans differ in turn";
+        header = "each turn alone" + of_many + ", through both solvers: the spans differ in turn";
         header += differ.size() == 1 ? " " : "s ";
         for (std::size_t j = 0; j < differ.size() && j < 10; ++j) header += (j ? ", " : "") + std::to_string(differ[j]);
         if (differ.size() > 10) header += ", ...";

@@ -153,6 +153,9 @@ std::string parse(Next next, score_file& f, bool all) {
     if (n < 0 || m < 0 || t < 0) return "header: a negative value";
     if (n > 99999) return "header: n = " + std::to_string(n) + " is above the 99999 positions the fast solver holds";
     if (!all && m < turns) return "it holds " + std::to_string(m) + " turns; the brute-force solver reads three";
+    if (all && static_cast<long long>(m) * (n > 0 ? n : 1) > most_scores)
+        return "it holds " + std::to_string(m) + " turns of " + std::to_string(n) + " positions, more than the " +
+               std::to_string(most_scores) + " scores this program takes (an empty turn counts as one)";
     score_file g;
     g.n = n;
     g.t = t;

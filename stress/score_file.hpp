@@ -11,6 +11,11 @@ namespace quibbet::stress {
 
 constexpr int turns = 3;  // the turns the brute-force solver reads
 
+// The most a score file of all its turns may hold, an empty turn (of no
+// positions) counting as one score: some 120 MB of text, where a drawn
+// file holds at most 1.2 million.
+constexpr long long most_scores = 10000000;
+
 struct score_file {
     int n = 0;
     int t = 0;
@@ -40,10 +45,10 @@ struct score_file {
     bool operator==(const score_file& o) const { return n == o.n && m == o.m && t == o.t && scores == o.scores; }
 };
 
-// A score file's turns: all of them (`all`), or its first three with the
-// header's m cut to 3. Returns an empty string and sets f, or what is
-// wrong: text that is not such a score file, or one outside what the
-// solvers hold.
+// A score file's turns: all of them (`all`, at most most_scores), or its
+// first three with the header's m cut to 3. Returns an empty string and
+// sets f, or what is wrong: text that is not such a score file, or one
+// outside what the solvers (or, with `all`, this program) hold.
 std::string parse_turns(const std::string& text, score_file& f, bool all);
 
 // The same, read from the file `name`; a read that fails gives the

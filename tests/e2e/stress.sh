@@ -290,6 +290,16 @@ seed 2, case 1: the fast solver is slow: * where the reference takes *"
     run_args quibbet_stress --large --file five --fast "$wrong/wrong_late_turn"
     [[ $status == 1 && $(sed -n 2p <<<"$out") == "five: the count lists differ" ]] && ok ||
         bad "stress: --large --file, all turns" "status $status, '$(sed -n 2p <<<"$out")'"
+    # A file of many turns: one past what this program holds is refused,
+    # however little text it is; of one it holds, the first 40 turns are
+    # run alone for the report, not every one.
+    printf '0 2147483647 0\n' >endless
+    run_args quibbet_stress --large --file endless
+    expect "stress: --large --file, too many turns" 2 "quibbet_stress: cannot read endless: it holds 2147483647 turns of 0 positions, more than the 10000000 scores this program takes (an empty turn counts as one) (see quibbet_stress --help)" ""
+    { echo "2 50 1"; for _ in $(seq 49); do echo "0 0"; done; echo "1 1"; } >fifty
+    run_args quibbet_stress --large --file fifty --fast "$wrong/wrong_late_turn" --no-shrink
+    [[ $status == 1 && $out == *$'\neach turn alone (the first 40 of 50 turns; the others not run alone): the same span from both solvers\n'* ]] &&
+        ok || bad "stress: --large --file, the first 40 turns explained" "status $status"
 fi
 
 # The bounds of the options are accepted; no positions at all draw right;
