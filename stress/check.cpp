@@ -72,6 +72,18 @@ solver reference_solver(std::string program) { return {std::move(program), "7.in
 
 long long list_bound(int n) { return 12LL * n + 2; }
 
+double wall_bound(double timeout) { return std::max(5 * timeout, 2.0); }
+
+namespace {
+
+std::string waited_text(double cpu, double wall) {
+    char t[96];
+    std::snprintf(t, sizeof t, "used %.2f s of processor time in %.1f s: it waits for something", cpu, wall);
+    return t;
+}
+
+}  // namespace
+
 // No file a run writes may grow past this: room to copy its input a few
 // times over, but not to fill the disk or the memory.
 long long largest_file(const std::string& input) {
@@ -85,7 +97,8 @@ std::string describe(const outcome& o, const solver& s, double timeout) {
         case verdict::kind::status: return "exits with status " + std::to_string(o.code);
         case verdict::kind::signal: return "is ended by " + signal_name(o.code);
         case verdict::kind::no_output: return "exits 0 but writes no " + list;
-        case verdict::kind::timeout: return "runs past the " + seconds_text(timeout) + " s timeout";
+        case verdict::kind::timeout: return "runs past the " + seconds_text(timeout) + " s timeout of processor time";
+        case verdict::kind::waits: return waited_text(o.run.cpu_seconds, o.run.seconds);
         case verdict::kind::bad_output: return "leaves a " + list + " that is " + kind_name(o.code);
         case verdict::kind::too_much:
             return "writes more than " + std::to_string(o.bound) + " bytes to " +
@@ -101,7 +114,9 @@ std::string describe(const verdict& v, double timeout) {
         case verdict::kind::status: return "the fast solver exits with status " + std::to_string(v.code);
         case verdict::kind::signal: return "the fast solver is ended by " + signal_name(v.code);
         case verdict::kind::no_output: return "the fast solver exits 0 but writes no 7.out";
-        case verdict::kind::timeout: return "the fast solver runs past the " + seconds_text(timeout) + " s timeout";
+        case verdict::kind::timeout:
+            return "the fast solver runs past the " + seconds_text(timeout) + " s timeout of processor time";
+        case verdict::kind::waits: return "the fast solver " + waited_text(v.fast_seconds, v.fast_wall);
         case verdict::kind::bad_output: return std::string("the fast solver's 7.out is ") + kind_name(v.code);
         case verdict::kind::too_much:
             return "the fast solver writes more than " + std::to_string(v.bound) + " bytes to " +
@@ -117,11 +132,13 @@ std::string describe(const verdict& v, double timeout) {
 checker::checker(solver fast, solver reference, const folder& home, double timeout, double slow)
     : fast_(std::move(fast)), reference_(std::move(reference)), home_(home), timeout_(timeout), slow_(slow) {}
 
-outcome checker::run(const solver& s, const score_file& f) {
+outcome checker::run(const solver& s, const score_file& f, bool varied) {
     const std::string text = f.text();
     const long long bound = list_bound(f.n);
     run_limits limits;
-    limits.timeout = timeout_;
+    limits.cpu = &s == &fast_ ? timeout_ * margin_ : timeout_;
+    limits.wall = wall_bound(timeout_);
+    limits.varied = varied;
     limits.largest_file = largest_file(text);
     if (s.output.empty()) limits.shown = static_cast<std::size_t>(bound) + 1;
     // A run that runs out of room here fails for want of it, not for a
@@ -169,6 +186,8 @@ outcome checker::run(const solver& s, const score_file& f) {
         if (o.code == in_standard_output && s.output.empty()) o.code = in_output_file;
     } else if (r.how == run_result::end::timed_out) {
         o.what = verdict::kind::timeout;
+    } else if (r.how == run_result::end::waited) {
+        o.what = verdict::kind::waits;
     } else if (r.how == run_result::end::signalled) {
         o.what = verdict::kind::signal;
         o.code = r.code;
@@ -213,14 +232,16 @@ verdict checker::check(const score_file& f) {
     v.fast_output = r.out;
     v.fast_output_size = r.out_size;
     v.fast_seconds = r.cpu_seconds;
+    v.fast_wall = r.seconds;
     v.wrote = o.list.what == found_file::kind::regular;
     if (v.wrote) v.actual = o.list.text;
     v.what = o.what;
     v.code = o.code;
     v.bound = o.bound;
+    if (o.what != verdict::kind::none) v.fast_ended = describe(o, fast_, timeout_);
     if (v.what == verdict::kind::none && v.actual != v.expected) v.what = verdict::kind::differ;
-    if (v.what == verdict::kind::none && slow_ > 1 && v.fast_seconds >= 0.5 &&
-        v.fast_seconds > slow_ * v.reference_seconds)
+    if (v.what == verdict::kind::none && slow_ > 1 && v.fast_seconds >= 0.5 * margin_ &&
+        v.fast_seconds > slow_ * margin_ * v.reference_seconds)
         v.what = verdict::kind::slow;
     return v;
 }

@@ -31,7 +31,8 @@ struct verdict {
         status,      // the fast solver exits with a non-zero status (code)
         signal,      // it is ended by a signal (code)
         no_output,   // it exits 0 but writes no 7.out
-        timeout,     // it runs past the timeout
+        timeout,     // it runs past the timeout (processor time)
+        waits,       // it waits for something (sleeps, or reads what never comes) past the wall clock's bound
         bad_output,  // its 7.out is not a regular file (code: what it is)
         too_much,    // it writes more than it may (code: where; bound)
         slow,        // it takes more than the factor times the reference
@@ -41,18 +42,26 @@ struct verdict {
     std::string expected;     // the reference's list
     std::string actual;       // the fast solver's list, when it wrote one
     bool wrote = false;       // the fast solver wrote its list (a regular file)
+    std::string fast_ended;   // how its run ended, in describe(outcome)'s words; "" when it wrote its list
     std::string fast_errors;  // the first bytes of its standard error
     std::string fast_output;  // the first bytes of its standard output
     long long fast_output_size = 0;
     long long bound = 0;      // too_much: the bytes it may write there
     double fast_seconds = 0;  // processor time of each
     double reference_seconds = 0;
+    double fast_wall = 0;  // the fast solver's wall time
     std::string brute_problem;  // reference: what went wrong
 
     // The same kind of finding: what it is, and the status or signal.
     bool same_kind(const verdict& o) const { return what == o.what && code == o.code; }
     bool finding() const { return what != kind::none && what != kind::reference; }
+    // A finding about time, which a second run alone must confirm.
+    bool timing() const { return what == kind::timeout || what == kind::slow || what == kind::waits; }
 };
+
+// The wall clock's bound of a run, for a timeout of processor time: a few
+// times that, and seconds at least.
+double wall_bound(double timeout);
 
 // The codes of bad_output and too_much.
 enum where : int { at_link = 1, at_folder, at_other, in_output_file, in_standard_output, in_standard_error, in_a_file };
@@ -89,8 +98,13 @@ public:
 
     verdict check(const score_file& f);
 
-    // One run of `s` on `f`, as it ran.
-    outcome run(const solver& s, const score_file& f);
+    // One run of `s` on `f`, as it ran; `varied`: in a slightly different
+    // environment (run_limits).
+    outcome run(const solver& s, const score_file& f, bool varied = false);
+
+    // From here on a finding about time needs `margin` times the bounds
+    // (1: the bounds as given): what a shrink keeps is clearly beyond them.
+    void set_margin(double margin) { margin_ = margin; }
 
     const solver& fast() const { return fast_; }
     const solver& reference() const { return reference_; }
@@ -99,7 +113,7 @@ public:
 private:
     solver fast_, reference_;
     const folder& home_;
-    double timeout_, slow_;
+    double timeout_, slow_, margin_ = 1;
     runner runner_;
     long long runs_ = 0;
 };

@@ -61,6 +61,28 @@ void fill_turn(rng& g, score_file& f, int turn) {
     }
 }
 
+// Another layout than the plain one, for one file in four: one to three of
+// its ways to differ, drawn after the scores (a file's numbers are those
+// of the same seed and case whatever its layout).
+layout draw_layout(rng& g) {
+    layout l;
+    if (g.in(0, 3) != 0) return l;
+    for (int tries = 0; l.plain() && tries < 8; ++tries) {
+        const int ways = static_cast<int>(g.in(1, 3));
+        for (int k = 0; k < ways; ++k) switch (g.in(0, 7)) {
+                case 0: l.crlf = true; break;
+                case 1: l.between = layout::gap::tab; break;
+                case 2: l.between = g.in(0, 1) ? layout::gap::spaces : layout::gap::mixed; break;
+                case 3: l.one_line = true; break;
+                case 4: l.bare_ends = true; break;
+                case 5: l.blank_lines = true; break;
+                case 6: l.leading = true; break;
+                default: l.end = g.in(0, 1) ? layout::ending::space : layout::ending::digit; break;
+            }
+    }
+    return l;
+}
+
 }  // namespace
 
 score_file draw_large(std::uint64_t seed, std::uint64_t k, int max_n) {
@@ -80,6 +102,7 @@ score_file draw_large(std::uint64_t seed, std::uint64_t k, int max_n) {
     if (f.m > most) f.m = static_cast<int>(most);
     f.scores.assign(static_cast<std::size_t>(f.m) * static_cast<std::size_t>(f.n), 0);
     for (int turn = 0; turn < f.m; ++turn) fill_turn(g, f, turn);
+    f.form = draw_layout(g);
     return f;
 }
 
@@ -90,6 +113,7 @@ score_file draw(std::uint64_t seed, std::uint64_t k, int max_n) {
     f.t = pick_t(g, f.n);
     f.scores.assign(static_cast<std::size_t>(turns) * static_cast<std::size_t>(f.n), 0);
     for (int turn = 0; turn < turns; ++turn) fill_turn(g, f, turn);
+    f.form = draw_layout(g);
     return f;
 }
 

@@ -10,7 +10,11 @@
 //   each turn: scores from -1..1, -3..3 or -9..9 (many equal totals), or
 //      from the whole 32-bit range, or only the extremes -2^31, 2^31 - 1,
 //      -1, 0 and 1; or a turn all of one value, all negative, all zero, all
-//      positive, rising or falling.
+//      positive, rising or falling;
+//   one file in four laid out otherwise than plainly (score_file.hpp's
+//      layout): CR LF line ends, TABs or runs of spaces, every number on
+//      one line, no space after a line's last number, blank lines, white
+//      space first, no line end at the end or none after the last digit.
 #pragma once
 
 #include <cstdint>

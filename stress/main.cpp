@@ -57,10 +57,32 @@ int trouble_status(const std::string& what) {
     return 2;
 }
 
-// The first finding: checked again here, shrunk, reported and saved.
-// --file: the first check is made here. Returns the status; `text` gets
-// what goes on standard output at the end.
-int handle(const setup& s, const folder& work, finding& f, std::string& text) {
+// Whether a finding about time holds: `again` (a check of the file run
+// alone) and confirmations more all show it. Any other finding holds.
+bool holds_alone(checker& c, const finding& f, const verdict& again) {
+    return !f.first.timing() || (again.same_kind(f.first) && holds(c, f.drawn, f.first));
+}
+
+// What the layout of the kept file has to do with its finding.
+std::string layout_note(checker& c, const finding& f, double timeout) {
+    if (f.kept.form.plain() && f.kept.raw.empty()) return {};
+    const verdict plain = c.check(f.kept.plainly());
+    const std::string lead = "with single spaces and LF line ends ";
+    const std::string needs =
+        f.kept.raw.empty() ? "this file's " + f.kept.form.features() : "this file's bytes as they are";
+    if (plain.what == verdict::kind::none) return lead + "both solvers agree: the finding needs " + needs + "\n";
+    if (!plain.same_kind(f.v)) return lead + "it is another finding: " + describe(plain, timeout) + "\n";
+    return {};
+}
+
+// What came of a finding once it was run again alone.
+enum class settled { reported, no_finding, not_held };
+
+// The first finding: checked again here, shrunk, settled, reported and
+// saved. --file: the first check is made here. `text` gets what goes on
+// standard output at the end; the status is set when reported.
+settled handle(const setup& s, const folder& work, finding& f, std::string& text, int& status) {
+    work.remove("check");  // an earlier finding's, that did not hold
     const folder home = work.make("check");
     checker c = s.checker_in(home);
     auto found = [&] {
@@ -72,17 +94,14 @@ int handle(const setup& s, const folder& work, finding& f, std::string& text) {
             std::printf("found on %s: %s\n", f.source.c_str(), f.drawn.line().c_str());
         std::fflush(stdout);
     };
-    if (f.first.finding()) found();  // at once: shrinking takes a while
     verdict again = c.check(f.drawn);
-    if (f.case_no == 0 && f.first.what == verdict::kind::none) {
-        // The given file, checked here for the first time.
-        f.first = again;
-        if (again.what == verdict::kind::none) {
-            text = std::string(program) + ": no finding on " + f.source + "\n";
-            return 0;
-        }
-        if (again.finding()) found();
+    if (f.case_no == 0 && f.first.what == verdict::kind::none) f.first = again;  // a given file, checked here first
+    if (f.first.what == verdict::kind::none) {
+        text = std::string(program) + ": no finding on " + f.source + "\n";
+        return settled::no_finding;
     }
+    if (f.first.finding() && !holds_alone(c, f, again)) return settled::not_held;
+    found();  // at once: shrinking takes a while
     const std::string where =
         f.case_no != 0 ? "case " + std::to_string(f.case_no) + " of seed " + std::to_string(s.o.seed) : f.source;
     if (f.first.what == verdict::kind::reference || again.what == verdict::kind::reference) {
@@ -90,21 +109,43 @@ int handle(const setup& s, const folder& work, finding& f, std::string& text) {
                                     ? describe(again, s.o.timeout)
                                     : "the brute-force solver failed on it, but not on a second run";
         std::fprintf(stderr, "%s: %s: a fault of the reference: %s\n", program, where.c_str(), why.c_str());
-        return 2;
+        status = 2;
+        return settled::reported;
     }
-    if (again.same_kind(f.first)) f.first = again;  // with all it says
     f.kept = f.drawn;
     f.v = again;
-    if (again.same_kind(f.first) && s.o.shrink) {
-        f.kept = shrink(
-            f.drawn, [&](const score_file& candidate) { return c.check(candidate).same_kind(f.first); }, f.tries,
-            s.least_turns());
-        f.shrunk = true;
-        f.v = c.check(f.kept);  // the verdict of the file kept, not of the last one tried
+    if (!again.same_kind(f.first)) {
+        // Not the same twice: the runs that differ, without shrinking.
+        // The first run as it was seen (the search keeps only what it was).
+        f.luck.differ = true;
+        f.luck.a = seen_in(f.first);
+        if (f.first.fast_ended.empty() && !f.first.wrote) f.luck.a.ended = describe(f.first, s.o.timeout);
+        f.luck.b = seen_in(again);
+        f.luck.b.no = 2;
+    } else {
+        f.first = again;  // with all it says
+        if (s.o.shrink) {
+            // About time: only files clearly beyond the bound are kept.
+            if (f.first.timing()) c.set_margin(1.5);
+            f.kept = shrink(
+                f.drawn, [&](const score_file& candidate) { return c.check(candidate).same_kind(f.first); }, f.tries,
+                s.least_turns(), [&] { return s.time_up(); }, &f.cut_short);
+            c.set_margin(1);
+            f.shrunk = true;
+            f.v = c.check(f.kept);  // the verdict of the file kept, not of the last one tried
+            if (f.first.timing() && !(f.v.same_kind(f.first) && holds(c, f.kept, f.first))) {
+                f.kept = f.drawn;
+                f.v = again;
+                f.kept_drawn = true;
+            }
+        }
+        if (!f.v.timing() && f.v.same_kind(f.first)) f.luck = repeat(c, f.kept, f.v);
     }
     // Turn by turn, where that shows something: not for a solver too slow
-    // on the whole file (each turn alone would cost as much again).
-    if (f.v.what != verdict::kind::timeout && f.v.what != verdict::kind::slow) f.why = explain(c, f.kept, s.o.large);
+    // on the whole file (each turn alone would cost as much again), nor
+    // for one that does not do the same every time, nor past --seconds.
+    if (!f.v.timing() && !f.luck.differ && !s.time_up()) f.why = explain(c, f.kept, s.o.large);
+    if (!f.luck.differ && !s.time_up()) f.layout_note = layout_note(c, f, s.o.timeout);
     bool saved = true;
     std::string problem;
     try {
@@ -114,13 +155,14 @@ int handle(const setup& s, const folder& work, finding& f, std::string& text) {
         problem = e.what();
     }
     text = report_text(s, f, saved);
+    status = 1;
     if (!saved) {
         std::fputs(text.c_str(), stdout);
         text.clear();
         std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
-        return 2;
+        status = 2;
     }
-    return 1;
+    return settled::reported;
 }
 
 // The save folder's 7.in, checked: true (f set) when it still shows its
@@ -186,7 +228,6 @@ int run(int argc, char** argv) {
     folder work;
     try {
         work = folder::make_work();
-        const auto started = clock_type::now();
         {
             // Both solvers on a small fixed file first: a solver that cannot
             // be run as given is said at once.
@@ -200,47 +241,75 @@ int run(int argc, char** argv) {
                 f.first = v;
             }
         }
-        if (!f.first.finding() && s.o.file.empty()) {
+        // The findings about time that did not hold when run again alone.
+        long long not_held = 0;
+        if (f.first.finding()) {
+            const settled r = handle(s, work, f, text, status);
+            if (r == settled::not_held) ++not_held, f = finding{};
+        }
+        if (status == 0 && s.o.file.empty()) {
             // A finding saved by an earlier run: first, whether it still
             // shows (after a fix, that is the first thing to know).
             std::string said;
             if (saved_finding(s, work, f, said)) {
                 f.source = "the saved finding in " + s.o.save;
                 f.saved_before = true;
+                if (handle(s, work, f, text, status) == settled::not_held) {
+                    said = std::string(program) + ": the saved finding in " + s.o.save +
+                           " no longer shows: " + describe(f.first, s.o.timeout) + " once, but not when run again\n";
+                    f = finding{};
+                }
             }
             std::fputs(said.c_str(), stdout);
             std::fflush(stdout);
         }
-        if (f.first.finding()) {
-            // Reported below, as a finding of any file is.
+        if (status != 0) {
+            // Reported above.
         } else if (!s.o.file.empty()) {
             f.source = s.o.file + (s.o.large ? "" : " (first three turns)");
+            if (handle(s, work, f, text, status) == settled::not_held)
+                text = std::string(program) + ": no finding on " + f.source + ": " + describe(f.first, s.o.timeout) +
+                       " once, but not when run again alone\n";
         } else {
             const bool terminal = isatty(2) != 0;
-            const search_result r = search(s, work, static_cast<int>(jobs), terminal, [&](long long done) {
-                const double elapsed = std::chrono::duration<double>(clock_type::now() - started).count();
-                char left[48] = "";
-                if (s.o.seconds > 0)
-                    std::snprintf(left, sizeof left, ", %.0f s left", std::max(0.0, s.o.seconds - elapsed));
-                std::fprintf(stderr, "\r%s: seed %llu, %lld of %lld cases, %.0f/s%s\033[K", program,
-                             static_cast<unsigned long long>(s.o.seed), done, s.o.cases,
-                             elapsed > 0 ? static_cast<double>(done) / elapsed : 0.0, left);
-            });
-            if (terminal) std::fputs("\r\033[K", stderr);
-            if (r.first == 0) {
-                char line[160];
-                std::snprintf(line, sizeof line, "%s: no finding in %lld cases (seed %llu, %.1f s)\n", program, r.done,
-                              static_cast<unsigned long long>(s.o.seed),
-                              std::chrono::duration<double>(clock_type::now() - started).count());
-                text = line;
-            } else {
+            long long from = 1;
+            for (;;) {
+                const search_result r =
+                    search(s, work, static_cast<int>(jobs), from, terminal, [&](long long done) {
+                        const double elapsed =
+                            std::chrono::duration<double>(clock_type::now() - s.started).count();
+                        char left[48] = "";
+                        if (s.o.seconds > 0)
+                            std::snprintf(left, sizeof left, ", %.0f s left", std::max(0.0, s.o.seconds - elapsed));
+                        std::fprintf(stderr, "\r%s: seed %llu, %lld of %lld cases, %.0f/s%s\033[K", program,
+                                     static_cast<unsigned long long>(s.o.seed), from - 1 + done, s.o.cases,
+                                     elapsed > 0 ? static_cast<double>(from - 1 + done) / elapsed : 0.0, left);
+                    });
+                if (terminal) std::fputs("\r\033[K", stderr);
+                if (r.first == 0) {
+                    // Every case before `from` was compared, and each one from there on.
+                    char line[160];
+                    std::snprintf(line, sizeof line, "%s: no finding in %lld cases (seed %llu, %.1f s", program,
+                                  from - 1 + r.done, static_cast<unsigned long long>(s.o.seed),
+                                  std::chrono::duration<double>(clock_type::now() - s.started).count());
+                    text = line;
+                    if (not_held != 0)
+                        text += "; " + std::to_string(not_held) + (not_held == 1 ? " case" : " cases") +
+                                " needed a second run: a finding about time that did not hold when run again alone";
+                    text += ")\n";
+                    break;
+                }
+                f = finding{};
                 f.case_no = r.first;
                 f.drawn = s.draw_case(r.first);
                 f.first.what = r.what;
                 f.first.code = r.code;
+                if (handle(s, work, f, text, status) != settled::not_held) break;
+                // Not a finding: the search goes on after it.
+                ++not_held;
+                from = r.first + 1;
             }
         }
-        if (f.first.finding() || !s.o.file.empty() || f.case_no != 0) status = handle(s, work, f, text);
     } catch (const stopped& st) {
         status = -st.sig;
     } catch (const unusable& e) {

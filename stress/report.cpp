@@ -101,27 +101,64 @@ std::string quoted(const std::string& s) {
     return q + "'";
 }
 
+namespace {
+
+// A score file as it is, its white space made visible where it is not
+// the plain layout's: "\r" and "\t" spelled out, and a last line without
+// its line end said so.
+std::string shown(const score_file& f) {
+    const std::string text = f.text();
+    if (f.raw.empty() && f.form.plain()) return text;
+    std::string out;
+    for (const char c : text) {
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else
+            out += c;
+    }
+    if (out.empty() || out.back() != '\n') out += "   (no line end: the file ends here)\n";
+    return out;
+}
+
+// One run of the fast solver, for a report of runs that differ.
+std::string run_line(const run_seen& r) {
+    std::string s = "fast solver, run " + std::to_string(r.no) + (r.varied ? " (in another environment)" : "") + ": ";
+    if (!r.ended.empty()) s += r.ended + (r.list.empty() ? "" : ", its list: ");
+    if (!r.list.empty() || r.ended.empty()) s += "'" + head(r.list, 2000) + "'";
+    return s + "\n";
+}
+
+}  // namespace
+
 std::string report_text(const setup& s, const finding& f, bool saved) {
     const verdict& v = f.v;
     const double timeout = s.o.timeout;
     std::string r;
-    if (f.case_no != 0)
-        r += "seed " + std::to_string(s.o.seed) + ", case " + std::to_string(f.case_no) + ": " +
-             describe(f.first, timeout) + "\n";
+    const std::string where = f.case_no != 0
+                                  ? "seed " + std::to_string(s.o.seed) + ", case " + std::to_string(f.case_no) + ": "
+                                  : f.source + ": ";
+    if (f.luck.differ)
+        r += where + "the fast solver does not do the same on the same file every time\n";
     else
-        r += f.source + ": " + describe(f.first, timeout) + "\n";
+        r += where + describe(f.first, timeout) + "\n";
     if (!f.shrunk)
         r += "score file (as drawn, not shrunk):\n";
+    else if (f.kept_drawn)
+        r += "score file (as drawn: no smaller file held when run again alone):\n";
     else
         r += "score file (shrunk from n = " + std::to_string(f.drawn.n) + ", t = " + std::to_string(f.drawn.t) +
-             " in " + std::to_string(f.tries) + (f.tries == 1 ? " try" : " tries") + "):\n";
-    r += f.kept.text();
-    if (!v.same_kind(f.first))
-        r += "but a run of that file again gives " +
-             (v.what == verdict::kind::none ? std::string("no finding") : describe(v, timeout)) +
-             ": the solver does not do the same on the same file every time\n";
+             " in " + std::to_string(f.tries) + (f.tries == 1 ? " try" : " tries") +
+             (f.cut_short ? "; cut short as --seconds ran out: the smallest so far" : "") + "):\n";
+    r += shown(f.kept);
     const std::string ref = s.o.large ? "reference" : "brute-force solver";
-    if (v.what == verdict::kind::reference) {
+    if (f.luck.differ) {
+        r += ref + " (expected): " + std::string(s.o.large ? 9 : 0, ' ') + "'" + head(v.expected, 2000) + "'\n";
+        r += run_line(f.luck.a) + run_line(f.luck.b);
+        r += "one file, two results: the solver may read memory it never set, break ties by chance or by the "
+             "clock, or keep something from one run to the next; each turn alone would not show why\n";
+    } else if (v.what == verdict::kind::reference) {
         r += v.brute_problem + "\n";
     } else {
         r += ref + " (expected): " + std::string(s.o.large ? 9 : 0, ' ') + "'" + head(v.expected, 2000) + "'\n";
@@ -142,6 +179,7 @@ std::string report_text(const setup& s, const finding& f, bool saved) {
         r += "its standard output (" + std::to_string(v.fast_output_size) + " bytes): " + head(v.fast_output, 400) +
              "\n";
     if (!v.fast_errors.empty()) r += "its standard error: " + head(v.fast_errors, 400) + "\n";
+    r += f.layout_note;
     r += f.why;
     std::string both = quoted(s.self) + " --fast " + quoted(s.fast);
     both += s.o.large ? " --large --reference " + quoted(s.reference) : " --brute " + quoted(s.reference);

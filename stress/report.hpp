@@ -1,11 +1,13 @@
 // What quibbet_stress says of a finding, and the files it saves.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "stress/check.hpp"
 #include "stress/options.hpp"
 #include "stress/score_file.hpp"
+#include "stress/settle.hpp"
 
 namespace quibbet::stress {
 
@@ -15,6 +17,13 @@ struct setup {
     std::string fast, reference;  // absolute paths (the reference: the brute-force solver, or with --large
                                   // a fast one)
     std::string self;             // this program, as a command that runs as printed
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+
+    // Whether --seconds has run out.
+    bool time_up() const {
+        return o.seconds > 0 &&
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() >= o.seconds;
+    }
 
     // The two solvers as they run, and a checker of them in `home`.
     solver fast_solver_of() const { return fast_solver(fast); }
@@ -36,6 +45,10 @@ struct finding {
     verdict v;              // the kept file's own check
     long long tries = 0;    // the shrink's candidates
     bool shrunk = false;
+    bool cut_short = false;  // --seconds ran out while shrinking
+    bool kept_drawn = false;  // about time: the shrunk file did not hold, so the file as drawn is kept
+    chance luck;              // two runs of the kept file that differ
+    std::string layout_note;  // what the layout has to do with it, when it has
     std::string why;            // the kept file turn by turn (explain.hpp)
     bool saved_before = false;  // the finding saved by an earlier run, there still
 };

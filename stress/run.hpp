@@ -10,17 +10,33 @@
 
 namespace quibbet::stress {
 
+// A run is judged by its processor time, as judges judge it, not by the
+// wall clock, which a busy machine stretches. The wall clock ends only a
+// run that waits for something (sleeps, or reads what never comes): one
+// still there after `wall` seconds whose processes have spent less than
+// half of that time on a processor or waiting for one. A run held back by
+// a busy machine is given the time it waited, up to `most_wall`; past
+// that the machine is too busy to judge it, which is trouble.
 struct run_limits {
-    double timeout = 2;                // seconds of wall time
+    double cpu = 2;                    // seconds of processor time, of all its processes together
+    double wall = 10;                  // seconds of wall time, as above
+    double most_wall = 300;            // seconds of wall time at the most
     long long largest_file = 1 << 20;  // bytes: no file the run writes may grow past it
     std::size_t shown = 4096;          // bytes of standard output and error kept
+    bool varied = false;               // a slightly different environment: its stack and heap move, and
+                                       // memory malloc gives holds other bytes (MALLOC_PERTURB_)
 };
 
 struct run_result {
-    enum class end { exited, signalled, timed_out } how = end::exited;
+    enum class end {
+        exited,
+        signalled,
+        timed_out,  // past its processor time
+        waited,     // waited for something past the wall clock's bound
+    } how = end::exited;
     int code = 0;                          // the exit status, or the signal that ended it
     double seconds = 0;                    // wall time
-    double cpu_seconds = 0;                // processor time (user and system) of it and of what it waited for
+    double cpu_seconds = 0;                // processor time (user and system) of all its processes
     std::string out, err;                  // the first bytes of standard output and error
     long long out_size = 0, err_size = 0;  // how much it wrote to each
     bool too_large = false;                // it tried to write a file past largest_file
@@ -31,7 +47,8 @@ struct run_result {
 // reaches them by name. A run ends when the program ends or after the
 // timeout, and then every process it started ends too, in its process
 // group or not (POSIX: this process is their subreaper; Windows: a job
-// object). Own failures throw trouble, a program that cannot be run at
+// object). Runs of one runner come one after another: its processor time
+// is that of every process this one waits for meanwhile. Own failures throw trouble, a program that cannot be run at
 // all throws unusable, a stop signal throws stopped (trouble.hpp).
 class runner {
 public:

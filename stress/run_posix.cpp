@@ -19,18 +19,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "stress/jobs.hpp"
 #include "stress/run.hpp"
 #include "stress/trouble.hpp"
+#include "stress/use.hpp"
 
 extern char** environ;
 
@@ -52,7 +56,7 @@ struct failure {
 
 // The child: system calls only (async-signal-safe), then exec.
 [[noreturn]] void child(int report, int null_fd, int out_fd, int err_fd, int dir_fd, rlim_t largest,
-                        const char* program, char* const* argv, const int* ignored) {
+                        const char* program, char* const* argv, char* const* envp, const int* ignored) {
     auto die = [report](int s) {
         const failure f{s, errno};
         (void)!::write(report, &f, sizeof f);
@@ -79,7 +83,7 @@ struct failure {
     sigset_t none;
     sigemptyset(&none);
     if (::sigprocmask(SIG_SETMASK, &none, nullptr) != 0) die(dispositions);
-    ::execve(program, argv, environ);
+    ::execve(program, argv, envp);
     die(exec);
     ::_exit(127);
 }
@@ -120,6 +124,14 @@ void reap(pid_t pid, int* status, struct rusage* use) {
         if (::wait4(pid, status, 0, use) == pid) return;
         if (errno != EINTR) fail("cannot wait for a solver", errno);
     }
+}
+
+// The processor time of this process's children that it has waited for.
+double children_seconds() {
+    struct rusage use {};
+    ::getrusage(RUSAGE_CHILDREN, &use);
+    return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+           static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
 }
 
 int pidfd_of(pid_t pid) {
@@ -248,6 +260,27 @@ run_result runner::run(const std::string& program, const folder& where, const ru
     int report[2];
     if (::pipe2(report, O_CLOEXEC | O_NONBLOCK) != 0) fail("cannot start a solver", errno);
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    // A slightly different environment: more of it (the stack starts
+    // elsewhere), and malloc's memory filled with other bytes, the chunks
+    // let go not kept aside as they are (glibc's tunables).
+    std::vector<char*> env;
+    std::string pad, perturb = "MALLOC_PERTURB_=165", tunables = "GLIBC_TUNABLES=glibc.malloc.tcache_count=0";
+    char** envp = environ;
+    if (limits.varied) {
+        pad = "QUIBBET_STRESS_PAD=" + std::string(1000, 'x');
+        for (char** e = environ; *e != nullptr; ++e) {
+            if (std::strncmp(*e, "GLIBC_TUNABLES=", 15) == 0)
+                tunables = std::string(*e) + ":glibc.malloc.tcache_count=0";
+            else if (std::strncmp(*e, "MALLOC_PERTURB_=", 16) != 0)
+                env.push_back(*e);
+        }
+        env.push_back(&pad[0]);
+        env.push_back(&perturb[0]);
+        env.push_back(&tunables[0]);
+        env.push_back(nullptr);
+        envp = env.data();
+    }
+    const double children_before = children_seconds();
     const auto started = clock_type::now();
     const pid_t pid = ::fork();
     if (pid < 0) {
@@ -258,7 +291,7 @@ run_result runner::run(const std::string& program, const folder& where, const ru
     }
     if (pid == 0)
         child(report[1], p_->null_fd, p_->out_fd, p_->err_fd, where.descriptor(),
-              static_cast<rlim_t>(limits.largest_file) + 1, program.c_str(), argv, p_->ignored);
+              static_cast<rlim_t>(limits.largest_file) + 1, program.c_str(), argv, envp, p_->ignored);
     ::close(report[1]);
     ::setpgid(pid, pid);  // as the child does: either may come first
     int status = 0;
@@ -275,7 +308,9 @@ run_result runner::run(const std::string& program, const folder& where, const ru
         if (f.step == exec && given_wrong(f.err)) throw unusable(std::strerror(f.err), f.err);
         fail(step_name(f.step), f.err);
     };
-    // Wait for its end, the timeout or a stop signal.
+    // Wait for its end, a stop signal, or a look at what it has used: its
+    // processor time now and then (its limit), and at the wall clock's
+    // bound whether it has been running or held back by a busy machine.
     const int pfd = pidfd_of(pid);
     const int watch_err = pfd < 0 ? errno : 0;
     auto give_up = [&](int err, const char* what) {
@@ -288,14 +323,22 @@ run_result runner::run(const std::string& program, const folder& where, const ru
         fail(what, err);
     };
     if (pfd < 0 && watch_err != ENOSYS) give_up(watch_err, "cannot watch a solver");
-    const auto until =
-        started + std::chrono::duration_cast<clock_type::duration>(std::chrono::duration<double>(limits.timeout));
-    bool ended = false;
+    auto after = [&](double s) {
+        return started + std::chrono::duration_cast<clock_type::duration>(std::chrono::duration<double>(s));
+    };
+    // A look every tenth of a second at most, and sooner as the limit
+    // comes near: a run of one process goes past it by that much at most.
+    auto next_look_after = [&](double used) { return std::min(0.1, std::max(0.01, (limits.cpu - used) / 2)); };
+    auto next_look = after(next_look_after(0));
+    auto bound = after(limits.wall);
+    const auto ceiling = after(std::max(limits.most_wall, limits.wall));
+    bool ended = false, busy_machine = false;
+    run_result::end how = run_result::end::exited;
     int sig = 0;
-    while (!ended && sig == 0) {
-        const auto now = clock_type::now();
-        if (now >= until) break;
-        long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count() + 1;
+    while (!ended && sig == 0 && how == run_result::end::exited) {
+        auto now = clock_type::now();
+        const auto wake = std::min(next_look, bound);
+        long long ms = now >= wake ? 0 : std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count() + 1;
         if (pfd < 0 && ms > 2) ms = 2;  // no process descriptor: look now and then
         struct pollfd p[2] = {{stop_descriptor(), POLLIN, 0}, {pfd, POLLIN, 0}};
         const int n = ::poll(p, pfd < 0 ? 1 : 2, static_cast<int>(ms < INT_MAX ? ms : INT_MAX));
@@ -309,6 +352,25 @@ run_result runner::run(const std::string& program, const folder& where, const ru
             ended =
                 ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
         }
+        if (ended || sig != 0) break;
+        now = clock_type::now();
+        if (now < next_look && now < bound) continue;
+        const tree_use u = use_of_children();
+        const double used = u.processor + (children_seconds() - children_before);
+        if (used >= limits.cpu) {
+            how = run_result::end::timed_out;
+        } else if (now >= bound) {
+            const double wall = std::chrono::duration<double>(now - started).count();
+            const double scheduled = u.scheduled + (children_seconds() - children_before);
+            if (scheduled < wall / 2)
+                how = run_result::end::waited;
+            else if (now >= ceiling)
+                busy_machine = true, how = run_result::end::waited;
+            else
+                bound = now + std::chrono::duration_cast<clock_type::duration>(std::chrono::duration<double>(limits.wall));  // held back, not waiting: another while
+        }
+        next_look = now + std::chrono::duration_cast<clock_type::duration>(
+                              std::chrono::duration<double>(next_look_after(used)));
     }
     const double seconds = std::chrono::duration<double>(clock_type::now() - started).count();
     if (pfd >= 0) ::close(pfd);
@@ -326,10 +388,19 @@ run_result runner::run(const std::string& program, const folder& where, const ru
     check_start();
     run_result r;
     r.seconds = seconds;
-    r.cpu_seconds = static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
-                    static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+    // Every process of the run has been waited for, here or by its parent:
+    // all their processor time is in this process's account of its
+    // children now.
+    r.cpu_seconds = children_seconds() - children_before;
+    if (busy_machine) {
+        char what[160];
+        std::snprintf(what, sizeof what,
+                      "the machine is too busy to judge a solver: %.2f s of processor time in %.0f s of a run", r.cpu_seconds,
+                      seconds);
+        throw trouble(what);
+    }
     if (!ended) {
-        r.how = run_result::end::timed_out;
+        r.how = how;
     } else if (WIFSIGNALED(status)) {
         r.how = run_result::end::signalled;
         r.code = WTERMSIG(status);

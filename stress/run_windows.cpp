@@ -1,11 +1,12 @@
-// Running a solver on Windows: CreateProcess inside a job object, which a
-// timeout ends as a whole.
+// Running a solver on Windows: CreateProcess inside a job object, whose
+// processor time is the run's, and which a timeout ends as a whole.
 #include <windows.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 
@@ -97,6 +98,18 @@ run_result runner::run(const std::string& program, const folder& where, const ru
     si.hStdError = err;
     PROCESS_INFORMATION pi{};
     std::string command = "\"" + program + "\"";
+    // A slightly different environment: more of it, so that the stack
+    // starts elsewhere.
+    std::string block;
+    if (limits.varied) {
+        if (LPCH env = ::GetEnvironmentStringsA()) {
+            for (LPCH e = env; *e != '\0'; e += std::strlen(e) + 1) block.append(e, std::strlen(e) + 1);
+            ::FreeEnvironmentStringsA(env);
+        }
+        block += "QUIBBET_STRESS_PAD=" + std::string(1000, 'x');
+        block += '\0';
+        block += '\0';
+    }
     const auto started = std::chrono::steady_clock::now();
     // A start that fails for the system's own reasons (an internal error,
     // resources for a moment short) is tried a few times more.
@@ -104,7 +117,8 @@ run_result runner::run(const std::string& program, const folder& where, const ru
     DWORD made_error = 0;
     for (int attempt = 0; attempt < 5; ++attempt) {
         made = ::CreateProcessA(program.c_str(), &command[0], nullptr, nullptr, TRUE,
-                                CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, where.name().c_str(), &si, &pi);
+                                CREATE_SUSPENDED | CREATE_NO_WINDOW, limits.varied ? &block[0] : nullptr,
+                                where.name().c_str(), &si, &pi);
         made_error = ::GetLastError();
         if (made || made_error == ERROR_BAD_EXE_FORMAT || made_error == ERROR_FILE_NOT_FOUND ||
             made_error == ERROR_ACCESS_DENIED || made_error == ERROR_PATH_NOT_FOUND)
@@ -123,10 +137,38 @@ run_result runner::run(const std::string& program, const folder& where, const ru
     }
     ::AssignProcessToJobObject(job, pi.hProcess);
     ::ResumeThread(pi.hThread);
-    const double ms = limits.timeout * 1000.0;
-    const DWORD wait = ms >= 4294967294.0 ? INFINITE - 1 : static_cast<DWORD>(ms);
-    if (::WaitForSingleObject(pi.hProcess, wait) == WAIT_TIMEOUT) {
-        r.how = run_result::end::timed_out;
+    // Its processor time is the job's (every process of it), looked at a
+    // few times a second; the wall clock ends a run that waits. With no
+    // account of the time a process waits for a processor here, a run
+    // waits when it used less than a tenth of the wall time.
+    auto job_seconds = [&] {
+        JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info{};
+        if (!::QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &info, sizeof info, nullptr))
+            return 0.0;
+        return static_cast<double>(info.TotalUserTime.QuadPart + info.TotalKernelTime.QuadPart) / 1e7;
+    };
+    auto wall = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
+    double bound = limits.wall;
+    bool ended = false;
+    for (;;) {
+        if (::WaitForSingleObject(pi.hProcess, 50) != WAIT_TIMEOUT) {
+            ended = true;
+            break;
+        }
+        const double used = job_seconds(), now = wall();
+        if (used >= limits.cpu) {
+            r.how = run_result::end::timed_out;
+            break;
+        }
+        if (now >= bound) {
+            if (used < now / 10 || now >= limits.most_wall) {
+                r.how = run_result::end::waited;
+                break;
+            }
+            bound = now + limits.wall;
+        }
+    }
+    if (!ended) {
         ::TerminateJobObject(job, 1);
         ::WaitForSingleObject(pi.hProcess, INFINITE);
         wait_until_empty(job);
@@ -144,14 +186,7 @@ run_result runner::run(const std::string& program, const folder& where, const ru
         wait_until_empty(job);
     }
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    FILETIME created{}, ended{}, kernel{}, user{};
-    if (::GetProcessTimes(pi.hProcess, &created, &ended, &kernel, &user)) {
-        auto seconds_of = [](const FILETIME& t) {
-            return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) /
-                   1e7;
-        };
-        r.cpu_seconds = seconds_of(kernel) + seconds_of(user);
-    }
+    r.cpu_seconds = job_seconds();
     ::CloseHandle(pi.hThread);
     ::CloseHandle(pi.hProcess);
     ::CloseHandle(job);

@@ -25,16 +25,110 @@ std::string header_of(int n, int m, int t) {
 }  // namespace
 
 std::string score_file::text() const {
-    std::string s = header_of(n, m, t);
-    s += '\n';
+    if (!raw.empty()) return raw;
+    std::string s;
+    s.reserve(static_cast<std::size_t>(m) * static_cast<std::size_t>(n) * 4 + 32);
+    const char* const eol = form.crlf ? "\r\n" : "\n";
+    std::size_t gaps = 0;  // for the runs' pattern
+    auto gap = [&] {
+        static const char* const mixed[] = {" \t", "\t", "  ", "\t "};
+        switch (form.between) {
+            case layout::gap::space: s += ' '; break;
+            case layout::gap::tab: s += '\t'; break;
+            case layout::gap::spaces: s += gaps % 2 == 0 ? "  " : "   "; break;
+            case layout::gap::mixed: s += mixed[gaps % 4]; break;
+        }
+        ++gaps;
+    };
+    auto line_end = [&] {
+        if (form.one_line) {
+            gap();
+            return;
+        }
+        s += eol;
+        if (form.blank_lines) s += eol;
+    };
+    if (form.leading) s += "  ";
+    s += std::to_string(n);
+    gap();
+    s += std::to_string(m);
+    gap();
+    s += std::to_string(t);
+    line_end();
     for (int k = 0; k < m; ++k) {
         for (int i = 0; i < n; ++i) {
             s += std::to_string(at(k, i));
-            s += ' ';
+            if (i + 1 < n || !form.bare_ends) gap();
         }
-        s += '\n';
+        line_end();
+    }
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    switch (form.end) {
+        case layout::ending::line_end:
+            if (form.one_line) {
+                while (!s.empty() && space(s.back())) s.pop_back();
+                s += eol;
+            }
+            break;
+        case layout::ending::space:
+            while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+            if (s.empty() || !space(s.back())) s += ' ';
+            break;
+        case layout::ending::digit:
+            while (!s.empty() && space(s.back())) s.pop_back();
+            break;
     }
     return s;
+}
+
+score_file score_file::plainly() const {
+    score_file f = *this;
+    f.raw.clear();
+    f.form = layout{};
+    return f;
+}
+
+std::string layout::features() const {
+    std::vector<std::string> w;
+    if (crlf) w.emplace_back("CR LF line ends");
+    switch (between) {
+        case gap::space: break;
+        case gap::tab: w.emplace_back("TABs between numbers"); break;
+        case gap::spaces: w.emplace_back("runs of spaces between numbers"); break;
+        case gap::mixed: w.emplace_back("spaces and TABs mixed between numbers"); break;
+    }
+    if (one_line) w.emplace_back("numbers all on one line");
+    if (bare_ends) w.emplace_back("lines without a space after their last number");
+    if (blank_lines) w.emplace_back("blank lines");
+    if (leading) w.emplace_back("white space before the first number");
+    if (end == ending::space) w.emplace_back("missing line end at the end");
+    if (end == ending::digit) w.emplace_back("end right after the last digit");
+    std::string s;
+    for (std::size_t k = 0; k < w.size(); ++k) s += (k == 0 ? "" : k + 1 == w.size() ? " and " : ", ") + w[k];
+    return s;
+}
+
+std::vector<layout> layout::simpler() const {
+    std::vector<layout> v;
+    const layout plain;
+    auto with = [&](auto change) {
+        layout l = *this;
+        change(l);
+        if (l != *this) v.push_back(l);
+    };
+    with([&](layout& l) { l.crlf = plain.crlf; });
+    with([&](layout& l) { l.between = plain.between; });
+    if (between == gap::mixed) {
+        with([&](layout& l) { l.between = gap::spaces; });
+        with([&](layout& l) { l.between = gap::tab; });
+    }
+    with([&](layout& l) { l.one_line = plain.one_line; });
+    with([&](layout& l) { l.bare_ends = plain.bare_ends; });
+    with([&](layout& l) { l.blank_lines = plain.blank_lines; });
+    with([&](layout& l) { l.leading = plain.leading; });
+    with([&](layout& l) { l.end = plain.end; });
+    if (end == ending::digit) with([&](layout& l) { l.end = ending::space; });
+    return v;
 }
 
 std::string score_file::line(std::size_t most) const {
@@ -58,6 +152,7 @@ score_file score_file::without(int from, int to) const {
     f.n = n - (to - from);
     f.m = m;
     f.t = t;
+    f.form = form;
     f.scores.reserve(static_cast<std::size_t>(m) * static_cast<std::size_t>(f.n));
     for (int k = 0; k < m; ++k)
         for (int j = 0; j < n; ++j)
@@ -70,6 +165,7 @@ score_file score_file::part(int from, int to) const {
     f.n = to - from;
     f.m = m;
     f.t = t;
+    f.form = form;
     f.scores.reserve(static_cast<std::size_t>(m) * static_cast<std::size_t>(f.n));
     for (int k = 0; k < m; ++k)
         for (int j = from; j < to; ++j) f.scores.push_back(at(k, j));
@@ -78,6 +174,7 @@ score_file score_file::part(int from, int to) const {
 
 score_file score_file::without_turns(int from, int to) const {
     score_file f = *this;
+    f.raw.clear();
     const auto first = f.scores.begin() + static_cast<std::ptrdiff_t>(from) * n;
     f.scores.erase(first, first + static_cast<std::ptrdiff_t>(to - from) * n);
     f.m -= to - from;
@@ -89,6 +186,7 @@ score_file score_file::turn(int k) const {
     f.n = n;
     f.m = 1;
     f.t = t;
+    f.form = form;
     const auto first = scores.begin() + static_cast<std::ptrdiff_t>(k) * n;
     f.scores.assign(first, first + n);
     return f;
@@ -98,31 +196,55 @@ namespace {
 
 bool space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// The tokens of a score file, from any source of characters (`next`
-// gives the next one, or EOF).
+// The characters of a score file, from any source of them (`next` gives
+// the next one, or EOF), each kept as it comes, up to most_bytes.
+template <class Next>
+class source {
+public:
+    explicit source(Next next) : next_(next) {}
+    int get() {
+        if (bytes.size() >= static_cast<std::size_t>(most_bytes)) {
+            over = true;
+            return EOF;
+        }
+        const int c = next_();
+        if (c != EOF) bytes += static_cast<char>(c);
+        return c;
+    }
+    std::string bytes;
+    bool over = false;
+
+private:
+    Next next_;
+};
+
+// The tokens of a score file.
 template <class Next>
 class tokens {
 public:
-    explicit tokens(Next next) : next_(next) {}
+    explicit tokens(source<Next>& in) : in_(in) {}
 
     // The next white-space separated token as a 32-bit integer. 1: a
     // number; 0: the end of the text; -1: not a 32-bit integer. A token
     // longer than any number is cut short, so that endless text without
-    // white space (a device of zeros, say) ends here too.
-    int next_int(int& x) {
-        int c = next_();
-        while (c != EOF && space(c)) c = next_();
+    // white space (a device of zeros, say) ends here too. `from` and `to`:
+    // where it stands in the bytes.
+    int next_int(int& x, std::size_t& from, std::size_t& to) {
+        int c = in_.get();
+        while (c != EOF && space(c)) c = in_.get();
         if (c == EOF) return 0;
+        from = in_.bytes.size() - 1;
         char token[24];
         std::size_t len = 0;
         bool cut = false;
-        for (; c != EOF && !space(c); c = next_()) {
+        for (; c != EOF && !space(c); c = in_.get()) {
             if (len + 1 < sizeof token)
                 token[len++] = static_cast<char>(c);
             else
                 cut = true;
             if (cut) break;
         }
+        to = from + len;
         token[len] = '\0';
         if (cut) return -1;
         char* end = nullptr;
@@ -136,19 +258,46 @@ public:
     }
 
 private:
-    Next next_;
+    source<Next>& in_;
 };
+
+// The layout nearest to a file's bytes (the first `numbers` of which are
+// from the first number to the end of the last).
+layout nearest_layout(const std::string& b, std::size_t first, std::size_t last) {
+    layout l;
+    l.crlf = b.find("\r\n") != std::string::npos;
+    const bool tabs = b.find('\t') != std::string::npos, runs = b.find("  ") != std::string::npos;
+    l.between = tabs && (runs || b.find(' ') != std::string::npos) ? layout::gap::mixed
+                : tabs                                             ? layout::gap::tab
+                : runs                                             ? layout::gap::spaces
+                                                                   : layout::gap::space;
+    l.one_line = first < last && b.find('\n', first) >= last;
+    for (std::size_t k = 0; k + 1 < b.size() && !l.bare_ends; ++k)
+        l.bare_ends = b[k] >= '0' && b[k] <= '9' && (b[k + 1] == '\n' || b[k + 1] == '\r');
+    l.blank_lines = b.find("\n\n") != std::string::npos || b.find("\n\r\n") != std::string::npos;
+    l.leading = !b.empty() && space(static_cast<unsigned char>(b[0]));
+    const char e = b.empty() ? '\n' : b.back();
+    l.end = e == '\n' ? layout::ending::line_end : space(static_cast<unsigned char>(e)) ? layout::ending::space
+                                                                                        : layout::ending::digit;
+    return l;
+}
 
 template <class Next>
 std::string parse(Next next, score_file& f, bool all) {
-    tokens<Next> in(next);
+    source<Next> bytes(next);
+    tokens<Next> in(bytes);
     int header[3] = {0, 0, 0};
     const char* const names[] = {"n", "m", "t"};
+    std::size_t from[3] = {}, to[3] = {}, first = 0, last = 0;
+    auto too_long = [&] { return "it holds more than the " + std::to_string(most_bytes >> 20) + " MiB this program reads"; };
     for (int k = 0; k < 3; ++k) {
-        const int got = in.next_int(header[k]);
+        const int got = in.next_int(header[k], from[k], to[k]);
+        if (bytes.over) return too_long();
         if (got == 0) return std::string("the header ends before ") + names[k];
         if (got < 0) return std::string("header: ") + names[k] + " is not a 32-bit integer";
     }
+    first = from[0];
+    last = to[2];
     const int n = header[0], m = header[1], t = header[2];
     if (n < 0 || m < 0 || t < 0) return "header: a negative value";
     if (n > 99999) return "header: n = " + std::to_string(n) + " is above the 99999 positions the fast solver holds";
@@ -163,7 +312,9 @@ std::string parse(Next next, score_file& f, bool all) {
     for (int k = 0; k < g.m; ++k) {
         g.scores.resize(g.scores.size() + static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
-            const int got = in.next_int(g.at(k, i));
+            std::size_t a = 0;
+            const int got = in.next_int(g.at(k, i), a, last);
+            if (bytes.over) return too_long();
             if (got == 0)
                 return "it ends in turn " + std::to_string(k + 1) + " after " + std::to_string(i) + " of " +
                        std::to_string(n) + " scores";
@@ -172,6 +323,28 @@ std::string parse(Next next, score_file& f, bool all) {
                        " is not a 32-bit integer";
         }
     }
+    // The bytes as they are: all of them; or up to the end of the line of
+    // the last score read, with m written as the three turns read.
+    std::string& b = bytes.bytes;
+    if (all) {
+        while (bytes.get() != EOF) {
+        }
+        if (bytes.over) return too_long();
+        g.raw = b;
+    } else {
+        std::size_t cut = last;
+        for (;; ++cut) {
+            if (cut == b.size() && bytes.get() == EOF) break;
+            const char c = b[cut];
+            if (c == '\n') {
+                ++cut;
+                break;
+            }
+            if (c != ' ' && c != '\t' && c != '\r') break;
+        }
+        g.raw = m == turns ? b.substr(0, cut) : b.substr(0, from[1]) + "3" + b.substr(to[1], cut - to[1]);
+    }
+    g.form = nearest_layout(g.raw, first, last);
     f = std::move(g);
     return {};
 }

@@ -16,18 +16,63 @@ constexpr int turns = 3;  // the turns the brute-force solver reads
 // file holds at most 1.2 million.
 constexpr long long most_scores = 10000000;
 
+// How a score file's numbers are laid out. Readers take any white space
+// between numbers alike; a solver's own reader may not, so a share of the
+// drawn files is laid out otherwise than the generator lays a file out
+// (the plain layout: the header line "n m t", then one line a turn, each
+// score followed by one space, LF line ends).
+struct layout {
+    enum class gap {
+        space,   // one space between numbers
+        tab,     // a TAB
+        spaces,  // runs of two or three spaces
+        mixed,   // spaces and TABs mixed
+    };
+    enum class ending {
+        line_end,  // the last line ends with its line end
+        space,     // no line end at the end: the last score's space, or one
+        digit,     // the file ends right after its last digit
+    };
+    bool crlf = false;         // CR LF line ends
+    gap between = gap::space;  // what stands between numbers
+    bool one_line = false;     // every number on one line
+    bool bare_ends = false;    // no space after a line's last number
+    bool blank_lines = false;  // a blank line after every line
+    bool leading = false;      // white space before the first number
+    ending end = ending::line_end;
+
+    bool plain() const { return *this == layout{}; }
+    bool operator==(const layout& o) const {
+        return crlf == o.crlf && between == o.between && one_line == o.one_line && bare_ends == o.bare_ends &&
+               blank_lines == o.blank_lines && leading == o.leading && end == o.end;
+    }
+    bool operator!=(const layout& o) const { return !(*this == o); }
+
+    // What this layout has that the plain one has not, in words ("CR LF
+    // line ends and TABs between numbers"); empty when plain.
+    std::string features() const;
+    // The layouts with one of those things taken back to the plain one's.
+    std::vector<layout> simpler() const;
+};
+
 struct score_file {
     int n = 0;
     int t = 0;
     std::vector<int> scores;  // turn by turn: m * n values
     int m = turns;
+    layout form;      // how text() lays it out
+    std::string raw;  // a file given: its bytes as they are (text() is
+                      // these); a file made from it (a part, a turn) has
+                      // none, and takes `form`, the nearest layout
 
     int& at(int turn, int i) { return scores[static_cast<std::size_t>(turn) * static_cast<std::size_t>(n) + i]; }
     int at(int turn, int i) const { return scores[static_cast<std::size_t>(turn) * static_cast<std::size_t>(n) + i]; }
 
-    // Laid out as the generator lays a file out: the header line "n m t",
-    // then one line a turn, each score followed by one space.
+    // The file's bytes: `raw`, or the numbers laid out in `form`.
     std::string text() const;
+
+    // The same numbers, laid out plainly (no raw bytes).
+    score_file plainly() const;
 
     // The same on one line, turns separated by " / ", for a progress note;
     // cut with "..." past `most` characters.
@@ -42,17 +87,23 @@ struct score_file {
     // The file of turn k alone (m = 1).
     score_file turn(int k) const;
 
-    bool operator==(const score_file& o) const { return n == o.n && m == o.m && t == o.t && scores == o.scores; }
+    bool operator==(const score_file& o) const {
+        return n == o.n && m == o.m && t == o.t && scores == o.scores && form == o.form && raw == o.raw;
+    }
 };
 
 // A score file's turns: all of them (`all`, at most most_scores), or its
 // first three with the header's m cut to 3. Returns an empty string and
 // sets f, or what is wrong: text that is not such a score file, or one
-// outside what the solvers (or, with `all`, this program) hold.
+// outside what the solvers (or, with `all`, this program) hold. f.raw
+// keeps the bytes as they are: with `all` the whole text; else up to the
+// end of the line of the third turn's last score, with the header's m
+// written as 3. f.form is the layout nearest to those bytes.
 std::string parse_turns(const std::string& text, score_file& f, bool all);
 
-// The same, read from the file `name`; a read that fails gives the
-// system's reason ("Is a directory").
+// The same, read from the file `name` (at most most_bytes of it); a read
+// that fails gives the system's reason ("Is a directory").
+constexpr long long most_bytes = 256LL << 20;
 std::string read_turns(const std::string& name, score_file& f, bool all);
 
 }  // namespace quibbet::stress

@@ -1,7 +1,6 @@
 #include "stress/search.hpp"
 
 #include <atomic>
-#include <chrono>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -81,18 +80,17 @@ void work_on(const setup& s, const folder& work, shared& sh, int job) {
 
 }  // namespace
 
-search_result search(const setup& s, const folder& work, int jobs, bool ticking,
+search_result search(const setup& s, const folder& work, int jobs, long long from, bool ticking,
                      const std::function<void(long long done)>& tick) {
     void* memory = shared_memory(sizeof(shared));
     shared* const sh = new (memory) shared{};
-    sh->next = 1;
+    sh->next = from;
     sh->lowest = none;
-    const auto started = std::chrono::steady_clock::now();
+    if (s.time_up()) sh->out_of_time = 1;
     side_by_side(
         jobs, [&](int job) { work_on(s, work, *sh, job); }, ticking || s.o.seconds > 0 ? 100 : 0,
         [&] {
-            const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-            if (s.o.seconds > 0 && elapsed >= s.o.seconds) sh->out_of_time = 1;
+            if (s.time_up()) sh->out_of_time = 1;
             if (ticking) tick(sh->done.load());
         });
     if (sh->problem.load() == 1) throw trouble(sh->text);

@@ -18,11 +18,12 @@ struct search_result {
     long long done = 0;  // the cases compared
 };
 
-// Cases are taken in order, and every case below the lowest finding is
-// compared to its end, so the result does not depend on `jobs`. `tick`
-// runs about ten times a second meanwhile when `ticking` (progress), with
-// the cases done so far. Throws trouble, unusable or stopped.
-search_result search(const setup& s, const folder& work, int jobs, bool ticking,
+// Cases are taken in order from `from` on, and every case below the lowest
+// finding is compared to its end, so the result does not depend on `jobs`;
+// none starts once the time is up (setup::time_up). `tick` runs about ten
+// times a second meanwhile when `ticking` (progress), with the cases done
+// so far. Throws trouble, unusable or stopped.
+search_result search(const setup& s, const folder& work, int jobs, long long from, bool ticking,
                      const std::function<void(long long done)>& tick);
 
 }  // namespace quibbet::stress

@@ -16,15 +16,19 @@ constexpr int large_n = 1000;     // blocks of positions down to one above this
 
 long long magnitude(int v) { return v < 0 ? -static_cast<long long>(v) : v; }
 
+struct cut_short {};
+
 struct shrinker {
     const std::function<bool(const score_file&)>& shows;
     long long& tries;
     int least_turns;
+    const std::function<bool()>& stop;
     std::unordered_map<std::size_t, bool> seen;  // by the hash of a candidate's text
 
     bool keeps(const score_file& c) {
         const std::size_t key = std::hash<std::string>{}(c.text());
         if (const auto at = seen.find(key); at != seen.end()) return at->second;
+        if (stop && stop()) throw cut_short{};
         ++tries;
         return seen[key] = shows(c);
     }
@@ -34,6 +38,25 @@ struct shrinker {
         if (!keeps(c)) return false;
         f = std::move(c);
         return true;
+    }
+
+    // The layout: the plain one, else each of its ways to differ taken
+    // back; a file given as bytes goes to the plain layout or to the one
+    // nearest its bytes first, as nothing else of it can change.
+    bool layouts(score_file& f) {
+        if (!f.raw.empty()) {
+            score_file nearest = f;
+            nearest.raw.clear();
+            return take(f, f.plainly()) || take(f, std::move(nearest));
+        }
+        if (f.form.plain()) return false;
+        if (take(f, f.plainly())) return true;
+        for (const layout& l : f.form.simpler()) {
+            score_file c = f;
+            c.form = l;
+            if (take(f, std::move(c))) return true;
+        }
+        return false;
     }
 
     bool positions(score_file& f) {
@@ -225,20 +248,36 @@ struct shrinker {
                     changed = pair(f, k, i, j) || changed;
         return changed;
     }
+
+    score_file run(score_file& f);
 };
 
 }  // namespace
 
 score_file shrink(score_file f, const std::function<bool(const score_file&)>& shows, long long& tries,
-                  int least_turns) {
-    shrinker s{shows, tries, least_turns, {}};
+                  int least_turns, const std::function<bool()>& stop, bool* stopped) {
+    shrinker s{shows, tries, least_turns, stop, {}};
     s.seen[std::hash<std::string>{}(f.text())] = true;
+    if (stopped) *stopped = false;
+    // Each step takes a candidate into f only once it shows the finding, so
+    // f is the smallest file so far whenever a stop comes.
+    try {
+        return s.run(f);
+    } catch (const cut_short&) {
+        if (stopped) *stopped = true;
+        return f;
+    }
+}
+
+score_file shrinker::run(score_file& f) {
     for (;;) {
-        bool changed = s.positions(f);
-        changed = s.drop_turns(f) || changed;
-        changed = s.lower_t(f) || changed;
-        changed = s.flatten_turns(f) || changed;
-        changed = s.scores(f) || changed;
+        bool changed = layouts(f);
+        if (!f.raw.empty()) return f;  // bytes that show it only as they are
+        changed = positions(f) || changed;
+        changed = drop_turns(f) || changed;
+        changed = lower_t(f) || changed;
+        changed = flatten_turns(f) || changed;
+        changed = scores(f) || changed;
         if (!changed) return f;
     }
 }

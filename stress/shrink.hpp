@@ -1,6 +1,6 @@
 // Shrinking a finding: the smallest score file found that still shows it.
 //
-// Smaller means, in this order: fewer positions, fewer turns (where the
+// Smaller means, in this order: a plainer layout, fewer positions, fewer turns (where the
 // mode allows), a smaller t, fewer scores other than 0, a smaller sum of
 // magnitudes, a smaller largest magnitude. The steps, each kept as soon as
 // the finding stays, repeated until a whole round keeps none:
@@ -35,7 +35,9 @@
 
 namespace quibbet::stress {
 
+// `stop`, when given, is asked before each try: once it says true, the
+// smallest file so far is returned, and `stopped` (when given) set.
 score_file shrink(score_file f, const std::function<bool(const score_file&)>& shows, long long& tries,
-                  int least_turns = turns);
+                  int least_turns = turns, const std::function<bool()>& stop = {}, bool* stopped = nullptr);
 
 }  // namespace quibbet::stress

@@ -17,7 +17,7 @@ std::string first_line(const std::string& s) {
 }  // namespace
 
 score_file trial_file() {
-    return score_file{6, 3, {2, -5, 1, 1, 1, -9, 3, -1, -1, 3, 0, 0, -4, -2, -7, -1, -3, -8}, 3};
+    return score_file{6, 3, {2, -5, 1, 1, 1, -9, 3, -1, -1, 3, 0, 0, -4, -2, -7, -1, -3, -8}, 3, {}, {}};
 }
 
 verdict trial(checker& c, const score_file& f) {

@@ -13,7 +13,7 @@
 namespace quibbet::stress {
 namespace {
 
-score_file file_of(int n, int t, std::vector<int> scores) { return score_file{n, t, std::move(scores), 3}; }
+score_file file_of(int n, int t, std::vector<int> scores) { return score_file{n, t, std::move(scores), 3, {}, {}}; }
 
 TEST(Shrink, ReachesTheSmallestFileOfEachPredicate) {
     const score_file start = file_of(4, 9, {5, -7, 2147483647, 3, 1, 1, 1, 1, -2147483648, 0, -2147483648, 9});
@@ -107,7 +107,7 @@ TEST(Shrink, LeavesLocalMinimaOfSingleSteps) {
 
 // Where fewer turns are allowed, they go too.
 TEST(Shrink, DropsTurnsWhereAllowed) {
-    score_file f{2, 1, {5, 6, 7, 8, 9, 10, 11, 12}, 4};
+    score_file f{2, 1, {5, 6, 7, 8, 9, 10, 11, 12}, 4, {}, {}};
     long long tries = 0;
     const auto shows = [](const score_file& c) {
         for (const int v : c.scores)

@@ -5,7 +5,14 @@
 //   window_long  spans of t + 1 positions are admissible too
 //   overflow     prefix totals kept in 32 bits
 //   crash        aborts when n > 5
-//   hang         never ends when t = 0 and n > 0
+//   hang         never ends when t = 0 and n > 0 (a busy loop)
+//   sleeps       sleeps for ever when t = 0 and n > 0
+//   uninit       its counts start from memory it never set (a table that
+//                was let go before): they differ from run to run
+//   crlf         its reader stops at a CR: exits with status 4 on a file
+//                with CR LF line ends
+//   final_line   its reader needs a line end after the last turn: exits
+//                with status 5 on a file without one
 //   status       exits with status 3 when n >= 4
 //   line_end     a line end after the list
 //   no_output    writes no 7.out when n = 7
@@ -38,7 +45,11 @@ enum {
     fault_prefix32,
     fault_late_turn,
     fault_near_max,
-    fault_quadratic
+    fault_quadratic,
+    fault_sleeps,
+    fault_uninit,
+    fault_crlf,
+    fault_final_line
 };
 
 // The best span (l, r] of a turn by a window of left ends kept in order of
@@ -59,15 +70,44 @@ void best_by_window(const std::vector<long long>& ex, long long n, long long t, 
     }
 }
 
+// Whether the file holds a CR anywhere, and whether it ends with a line end.
+void look_at(std::FILE* in, bool& cr, bool& final_line) {
+    int c = 0, last = '\n';
+    cr = false;
+    while ((c = std::fgetc(in)) != EOF) {
+        cr = cr || c == '\r';
+        last = c;
+    }
+    final_line = last == '\n';
+    std::rewind(in);
+}
+
 int main() {
     std::FILE* in = std::fopen("7.in", "r");
     if (!in) return 1;
+    if (FAULT(crlf) || FAULT(final_line)) {
+        bool cr = false, final_line = false;
+        look_at(in, cr, final_line);
+        if (FAULT(crlf) && cr) return 4;
+        if (FAULT(final_line) && !final_line) return 5;
+    }
     long long n = 0, m = 0, t = 0;
     if (std::fscanf(in, "%lld %lld %lld", &n, &m, &t) != 3) return 1;
     if (FAULT(crash) && n > 5) std::abort();
     if (FAULT(hang) && t == 0 && n > 0)
+        for (volatile long long spin = 0;; spin = spin + 1) {
+        }
+    if (FAULT(sleeps) && t == 0 && n > 0)
         for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
-    std::vector<long long> cnt(n + 2, 0), ex(n + 1, 0), tree(n + 2, 0);
+    std::vector<long long> counts(n + 2, 0), ex(n + 1, 0), tree(n + 2, 0);
+    long long* cnt = counts.data();
+    if (FAULT(uninit)) {
+        // A table let go, then the counts in memory malloc gives back as
+        // it is.
+        { std::vector<long long> scratch(n + 2, 7); }
+        cnt = static_cast<long long*>(std::malloc(static_cast<std::size_t>(n + 2) * sizeof(long long)));
+        if (!cnt) return 1;
+    }
     if (FAULT(late_turn) && m > 3) m = 3;
     for (long long turn = 0; turn < m; ++turn) {
         for (long long i = 1; i <= n; ++i) {

@@ -1,0 +1,41 @@
+#include "stress/settle.hpp"
+
+namespace quibbet::stress {
+
+bool holds(checker& c, const score_file& f, const verdict& v) {
+    for (int k = 0; k < confirmations; ++k)
+        if (!c.check(f).same_kind(v)) return false;
+    return true;
+}
+
+run_seen seen_in(const verdict& v) {
+    run_seen s;
+    s.no = 1;
+    s.ended = v.fast_ended;
+    if (v.wrote) s.list = v.actual;
+    return s;
+}
+
+chance repeat(checker& c, const score_file& f, const verdict& v) {
+    chance ch;
+    ch.a = seen_in(v);
+    if (v.timing()) return ch;
+    for (int k = 0; k <= repeats; ++k) {
+        const bool varied = k == repeats;
+        const outcome o = c.run(c.fast(), f, varied);
+        if (o.what == verdict::kind::timeout || o.what == verdict::kind::waits) continue;
+        run_seen s;
+        s.no = k + 2;
+        s.varied = varied;
+        if (o.what != verdict::kind::none) s.ended = describe(o, c.fast(), c.timeout());
+        if (o.list.what == found_file::kind::regular) s.list = o.list.text;
+        if (!(s == ch.a)) {
+            ch.differ = true;
+            ch.b = s;
+            return ch;
+        }
+    }
+    return ch;
+}
+
+}  // namespace quibbet::stress

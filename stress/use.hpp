@@ -1,0 +1,26 @@
+// What the processes a run left running have used so far: processor time,
+// and time scheduled (on a processor or waiting for one). One file a
+// system: use_linux.cpp (from /proc).
+#pragma once
+
+namespace quibbet::stress {
+
+struct tree_use {
+    // Processor time (user and system), in seconds, of every descendant of
+    // this process still there (running, or ended and not yet waited for),
+    // with what each has waited for of its own children.
+    double processor = 0;
+    // Time on a processor and time waiting for one, in seconds, summed the
+    // same way: what a process that is held back by a busy machine has
+    // much of, and one that sleeps or waits for input little.
+    double scheduled = 0;
+    // Whether the kernel keeps that account for every thread seen
+    // (schedstat); where it does not, `scheduled` counts processor time.
+    bool scheduled_known = false;
+};
+
+// Over the descendants of this process: the processes a run started and
+// those that left their group, whose subreaper this process is.
+tree_use use_of_children();
+
+}  // namespace quibbet::stress
