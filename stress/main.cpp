@@ -101,7 +101,7 @@ settled handle(const setup& s, const folder& work, finding& f, std::string& text
         return settled::no_finding;
     }
     if (f.first.finding() && !holds_alone(c, f, again)) return settled::not_held;
-    found();  // at once: shrinking takes a while
+    if (f.first.finding()) found();  // at once: shrinking takes a while
     const std::string where =
         f.case_no != 0 ? "case " + std::to_string(f.case_no) + " of seed " + std::to_string(s.o.seed) : f.source;
     if (f.first.what == verdict::kind::reference || again.what == verdict::kind::reference) {

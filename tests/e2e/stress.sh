@@ -48,7 +48,7 @@ found() {
                      { bad "$name" "by hand the lists do not differ as saved"; return; } ;;
         *"status "*) [[ $fast_status == "${kind##* }" ]] || { bad "$name" "by hand status $fast_status"; return; } ;;
         *SIGABRT) [[ $fast_status == 134 ]] || { bad "$name" "by hand status $fast_status"; return; } ;;
-        *timeout) [[ $fast_status == 124 ]] || { bad "$name" "by hand status $fast_status"; return; } ;;
+        *"timeout of processor time") [[ $fast_status == 124 ]] || { bad "$name" "by hand status $fast_status"; return; } ;;
         *"no 7.out") [[ $fast_status == 0 && ! -e by-hand-fast/7.out ]] || { bad "$name" "by hand a 7.out"; return; } ;;
     esac
     ok
@@ -71,10 +71,28 @@ if [[ -z $windows ]]; then
     found window_long "trial: the count lists differ" "1 3 0\n$(zeros 1)"
     found overflow "the count lists differ" '2 3 1\n0 0 \n0 0 \n-1073741824 -1073741825 \n'
     found crash "trial: the fast solver is ended by SIGABRT" "6 3 0\n$(zeros 6)"
-    found hang "the fast solver runs past the 0.5 s timeout" "1 3 0\n$(zeros 1)" --timeout 0.5
+    found hang "the fast solver runs past the 0.5 s timeout of processor time" "1 3 0\n$(zeros 1)" --timeout 0.5
     found status "trial: the fast solver exits with status 3" "4 3 0\n$(zeros 4)"
     found line_end "trial: the count lists differ" '0 3 0\n\n\n\n'
     found no_output "the fast solver exits 0 but writes no 7.out" "7 3 0\n$(zeros 7)"
+    # A reader that fails on a layout: the least file keeps just that of
+    # its layout, and the report says the finding needs it.
+    found crlf "the fast solver exits with status 4" '0 3 0\r\n\r\n\r\n\r\n'
+    [[ $out == *$'\nwith single spaces and LF line ends both solvers agree: the finding needs this file\'s CR LF line ends\n'* ]] &&
+        ok || bad "stress: crlf, the layout said" "$out"
+    found final_line "the fast solver exits with status 5" '0 3 0 '
+    [[ $out == *$'\nwith single spaces and LF line ends both solvers agree: the finding needs this file\'s missing line end at the end\n'* ]] &&
+        ok || bad "stress: final_line, the layout said" "$out"
+    # Counts from memory it never set: the same on every run here, but not
+    # in another environment, which the report says first.
+    found uninit "trial: the fast solver does not do the same on the same file every time" "2 3 0\n$(zeros 2)"
+    [[ $out == *$'\nfast solver, run 1: \'0 7 \'\nfast solver, run 5 (in another environment): '* && $out != *"turn 1 of"* ]] &&
+        ok || bad "stress: uninit, both runs said" "$out"
+    # A solver that sleeps: judged by the wall clock's bound, and said so.
+    fresh
+    run_args quibbet_stress --fast "$wrong/wrong_sleeps" --seed 7 --timeout 0.2 --no-shrink
+    [[ $status == 1 && $(sed -n 2p <<<"$out") == "seed 7, case 10: the fast solver used 0.0"?" s of processor time in 2."?" s: it waits for something" ]] &&
+        ok || bad "stress: sleeps" "status $status, '$(sed -n 2p <<<"$out")'"
 fi
 
 # Why, turn by turn: each turn of the kept file alone through both
@@ -190,6 +208,23 @@ expect "stress: --file compares three turns" 0 "" $'quibbet_stress: no finding o
 run_args quibbet_stress --file five --fast "$wrong/wrong_tie_break$exe"
 [[ $status == 1 && $(sed -n 2p <<<"$out") == "five (first three turns): the count lists differ" ]] && ok ||
     bad "stress: --file finds" "status $status, '$(sed -n 2p <<<"$out")'"
+
+# --file: the bytes as they are, to both solvers: a reader that fails on CR
+# LF line ends is found on such a file; a file of more turns is cut after
+# the third turn's line, its header's m written as 3, the rest as it was.
+if [[ -z $windows ]]; then
+    fresh
+    printf '6 3 3\r\n2 -5 1 1 1 -9\r\n3 -1 -1 3 0 0\r\n-4 -2 -7 -1 -3 -8\r\n' >crlf.in
+    run_args quibbet_stress --fast "$wrong/wrong_crlf" --file crlf.in
+    [[ $status == 1 && $(sed -n 2p <<<"$out") == "crlf.in (first three turns): the fast solver exits with status 4" &&
+        $(cat stress-finding/7.in) == $'0 3 0\r\n\r\n\r\n\r' ]] && cmp -s crlf.in stress-finding/original.in && ok ||
+        bad "stress: --file, CR LF line ends" "status $status, '$(sed -n 2p <<<"$out")'"
+    fresh
+    printf ' 2 05 1\r\n0  0\r\n0\t0\r\n0 0 \t\r\n1 1\r\n9 9\r\n' >five.in
+    run_args quibbet_stress --fast "$wrong/wrong_crlf" --file five.in --no-shrink
+    [[ $status == 1 && $(od -c stress-finding/7.in) == "$(printf ' 2 3 1\r\n0  0\r\n0\t0\r\n0 0 \t\r\n' | od -c)" ]] && ok ||
+        bad "stress: --file, cut after the third turn" "status $status, $(od -c stress-finding/7.in)"
+fi
 
 # The save folder: a link there is replaced, never followed; what is not a
 # regular file is refused (a named pipe would hang a plain write), with the

@@ -88,7 +88,8 @@ not_written
 row huge_elsewhere 1 "a trial file (README's worked example): the fast solver writes more than 1048576 bytes to a file" --cases 5
 row leaves_group 0 "quibbet_stress: no finding in 20 cases (seed 7, * s)" --cases 20
 row stays_in_group 0 "quibbet_stress: no finding in 20 cases (seed 7, * s)" --cases 20
-row ignores_term 1 "a trial file (README's worked example): the fast solver runs past the 0.3 s timeout" --cases 3 --timeout 0.3 --max-n 1
+row ignores_term 1 "a trial file (README's worked example): the fast solver used * s of processor time in * s: it waits for something" --cases 3 --timeout 0.3 --max-n 1 \
+    --no-shrink
 row kills_group 1 "a trial file (README's worked example): the fast solver is ended by SIGTERM" --cases 5
 row swaps_folder 0 "quibbet_stress: no finding in 20 cases (seed 7, * s)" --cases 20
 # A correct solver well inside the default timeout is no finding.
@@ -120,10 +121,12 @@ status=$?
     bad "hostile: a solver's standard input" "status $status, read '$(head -c 40 state/read)'"
 # Right, but status 1: a finding.
 row right_then_1 1 "a trial file (README's worked example): the fast solver exits with status 1" --cases 5
-# Wrong once: the finding does not come again, which the report says.
-row once_wrong 1 "a trial file (README's worked example): the count lists differ" --cases 5 --jobs 1
-[[ $out == *"but a run of that file again gives no finding: the solver does not do the same on the same file every time"* &&
-    -s stress-finding/7.in ]] && ok || bad "hostile: once_wrong" "no word that it does not come again: $out"
+# Wrong once: the report says first that it does not do the same every
+# time, with both lists, and runs no turn alone.
+row once_wrong 1 "a trial file (README's worked example): the fast solver does not do the same on the same file every time" \
+    --cases 5 --jobs 1
+[[ $out == *$'\nfast solver, run 1: \'0 0 0 0 0 0 \'\nfast solver, run 2: \'0 0 1 2 2 1 \'\n'* && $out != *"turn 1 of"* &&
+    -s stress-finding/7.in ]] && ok || bad "hostile: once_wrong" "not said with both lists: $out"
 
 # The search stops at the lowest finding: with --jobs 1, a solver wrong on
 # case 1 runs for it once, then for its check and its explanation; not a
@@ -155,8 +158,8 @@ if [[ $status == 2 && $err == "quibbet_stress: case "*" of seed 7: a fault of th
 # A reference past the timeout: said with what to do.
 fresh
 new_state
-TMPDIR=$PWD/tmp invoke 0 "${path[quibbet_stress]}" --brute "$hostile/slow_right" --timeout 0.1 --seed 7
-if [[ $status == 2 && $err == "quibbet_stress: on a trial file (README's worked example), the brute-force solver runs past the 0.1 s timeout (it tries every span, n times t; lower --max-n or raise --timeout) (see quibbet_stress --help)" &&
+TMPDIR=$PWD/tmp invoke 0 "${path[quibbet_stress]}" --brute "$hostile/slow_brute" --timeout 0.1 --seed 7
+if [[ $status == 2 && $err == "quibbet_stress: on a trial file (README's worked example), the brute-force solver runs past the 0.1 s timeout of processor time (it tries every span, n times t; lower --max-n or raise --timeout) (see quibbet_stress --help)" &&
     -z $(leftovers) ]]; then ok; else bad "hostile: a reference past the timeout" "status $status, '$err'"; fi
 
 # The same on a file given (one the trial's six positions do not show).

@@ -4,3 +4,12 @@
 set -u
 note() { echo "$1" >>"$HOSTILE_STATE/pids"; }
 solve() { "$QUIBBET_FAST"; }
+# burn TENTHS: spends that many tenths of a second of processor time of
+# this shell's own.
+burn() {
+    local stat start ticks
+    read -r -a stat </proc/$$/stat
+    start=$((stat[13] + stat[14]))
+    ticks=$(getconf CLK_TCK)
+    while read -r -a stat </proc/$$/stat && ((stat[13] + stat[14] - start < ticks * $1 / 10)); do :; done
+}
