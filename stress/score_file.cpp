@@ -261,18 +261,18 @@ private:
     source<Next>& in_;
 };
 
-// The layout nearest to a file's bytes (the first `numbers` of which are
-// from the first number to the end of the last).
-layout nearest_layout(const std::string& b, std::size_t first, std::size_t last) {
+// The layout nearest to a file's bytes, whose numbers stand from `first`
+// to `last`, the header's up to `header`.
+layout nearest_layout(const std::string& b, std::size_t first, std::size_t header, std::size_t last) {
     layout l;
     l.crlf = b.find("\r\n") != std::string::npos;
-    const bool tabs = b.find('\t') != std::string::npos, runs = b.find("  ") != std::string::npos;
-    l.between = tabs && (runs || b.find(' ') != std::string::npos) ? layout::gap::mixed
+    const bool tabs = b.find('\t', first) != std::string::npos, runs = b.find("  ", first) != std::string::npos;
+    l.between = tabs && (runs || b.find(' ', first) != std::string::npos) ? layout::gap::mixed
                 : tabs                                             ? layout::gap::tab
                 : runs                                             ? layout::gap::spaces
                                                                    : layout::gap::space;
-    l.one_line = first < last && b.find('\n', first) >= last;
-    for (std::size_t k = 0; k + 1 < b.size() && !l.bare_ends; ++k)
+    l.one_line = header < last && b.find('\n', first) >= last;
+    for (std::size_t k = b.find('\n', header); k != std::string::npos && k + 1 < b.size() && !l.bare_ends; ++k)
         l.bare_ends = b[k] >= '0' && b[k] <= '9' && (b[k + 1] == '\n' || b[k + 1] == '\r');
     l.blank_lines = b.find("\n\n") != std::string::npos || b.find("\n\r\n") != std::string::npos;
     l.leading = !b.empty() && space(static_cast<unsigned char>(b[0]));
@@ -323,10 +323,11 @@ std::string parse(Next next, score_file& f, bool all) {
                        " is not a 32-bit integer";
         }
     }
-    // The bytes as they are: all of them; or up to the end of the line of
-    // the last score read, with m written as the three turns read.
+    // The bytes as they are: all of them; or, of a file of more turns than
+    // the three read, up to the end of the line of the last score read,
+    // with m written as 3.
     std::string& b = bytes.bytes;
-    if (all) {
+    if (all || m == turns) {
         while (bytes.get() != EOF) {
         }
         if (bytes.over) return too_long();
@@ -342,9 +343,9 @@ std::string parse(Next next, score_file& f, bool all) {
             }
             if (c != ' ' && c != '\t' && c != '\r') break;
         }
-        g.raw = m == turns ? b.substr(0, cut) : b.substr(0, from[1]) + "3" + b.substr(to[1], cut - to[1]);
+        g.raw = b.substr(0, from[1]) + "3" + b.substr(to[1], cut - to[1]);
     }
-    g.form = nearest_layout(g.raw, first, last);
+    g.form = nearest_layout(g.raw, first, to[2], last);
     f = std::move(g);
     return {};
 }

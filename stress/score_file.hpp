@@ -96,9 +96,10 @@ struct score_file {
 // first three with the header's m cut to 3. Returns an empty string and
 // sets f, or what is wrong: text that is not such a score file, or one
 // outside what the solvers (or, with `all`, this program) hold. f.raw
-// keeps the bytes as they are: with `all` the whole text; else up to the
-// end of the line of the third turn's last score, with the header's m
-// written as 3. f.form is the layout nearest to those bytes.
+// keeps the bytes as they are: the whole text, or of a file of more than
+// three turns (but with `all`) up to the end of the line of the third
+// turn's last score, with the header's m written as 3. f.form is the
+// layout nearest to those bytes.
 std::string parse_turns(const std::string& text, score_file& f, bool all);
 
 // The same, read from the file `name` (at most most_bytes of it); a read
