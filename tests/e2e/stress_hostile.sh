@@ -119,6 +119,19 @@ TMPDIR=$PWD/tmp "${path[quibbet_stress]}" --fast "$hostile/reads_input" --seed 7
 status=$?
 [[ $status == 0 && ! -s state/read && -z $(leftovers) ]] && ok ||
     bad "hostile: a solver's standard input" "status $status, read '$(head -c 40 state/read)'"
+# Time is judged as judges judge it. A timeout once, that a run again
+# alone does not show, is no finding: the search goes on, and says so.
+row slow_once 0 "quibbet_stress: no finding in 20 cases (seed 7, * s; 1 case needed a second run: a finding about time that did not hold when run again alone)" \
+    --cases 20 --timeout 0.3
+# A shrink keeps only files clearly past the timeout (half as much again):
+# of a solver that takes n tenths of a second, six positions, not four.
+row slow_by_n 1 "a trial file (README's worked example): the fast solver runs past the 0.35 s timeout of processor time" \
+    --cases 3 --timeout 0.35
+[[ $(head -n 1 stress-finding/7.in) == "6 3 "* ]] && ok || bad "hostile: slow_by_n, the margin" "kept $(head -n 1 stress-finding/7.in)"
+# --seconds bounds the whole run, shrinking too: the smallest file so far.
+row sleepy_wrong 1 "seed 7, case 3: the count lists differ" --seconds 1
+[[ $out == *"; cut short as --seconds ran out: the smallest so far):"* ]] && ok ||
+    bad "hostile: --seconds cuts a shrink short" "$(sed -n 3p <<<"$out")"
 # Right, but status 1: a finding.
 row right_then_1 1 "a trial file (README's worked example): the fast solver exits with status 1" --cases 5
 # Wrong once: the report says first that it does not do the same every
