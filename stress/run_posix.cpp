@@ -360,14 +360,18 @@ run_result runner::run(const std::string& program, const folder& where, const ru
         if (ended || sig != 0) break;
         now = clock_type::now();
         if (now < next_look && now < bound) continue;
-        const tree_use u = use_of_children();
+        const bool at_bound = now >= bound;
+        const tree_use u = use_of_children(at_bound);
         const double used = u.processor + (children_seconds() - children_before);
         if (used >= limits.cpu) {
             how = run_result::end::timed_out;
-        } else if (now >= bound) {
+        } else if (at_bound) {
             const double wall = std::chrono::duration<double>(now - started).count();
             const double scheduled = u.scheduled + (children_seconds() - children_before);
-            if (scheduled < wall / 2)
+            siginfo_t info{};
+            if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+                ended = true;  // just now
+            else if (scheduled < wall / 2 && !u.busy)
                 how = run_result::end::waited;
             else if (now >= ceiling)
                 busy_machine = true, how = run_result::end::waited;

@@ -17,10 +17,15 @@ struct tree_use {
     // Whether the kernel keeps that account for every thread seen
     // (schedstat); where it does not, `scheduled` counts processor time.
     bool scheduled_known = false;
+    // Whether one of their threads is running, ready to run, or held in
+    // the kernel (which a machine busy past its limits holds processes in,
+    // even as they end): none of which is waiting for something.
+    bool busy = false;
 };
 
 // Over the descendants of this process: the processes a run started and
-// those that left their group, whose subreaper this process is.
-tree_use use_of_children();
+// those that left their group, whose subreaper this process is. Only
+// their processor time, unless `threads`: then each thread's account too.
+tree_use use_of_children(bool threads);
 
 }  // namespace quibbet::stress

@@ -94,6 +94,17 @@ spent processor_seconds(const std::string& pid) {
     return {static_cast<double>(field[0] + field[1]) / tick, static_cast<double>(field[2] + field[3]) / tick};
 }
 
+// Whether a thread is running, ready to, or held in the kernel
+// (uninterruptible: the disk, or a lock of the kernel's on a busy machine),
+// not asleep or stopped: its state in /proc/PID/task/TID/stat.
+bool busy_thread(const std::string& pid, const std::string& tid) {
+    const std::string stat = small_file("/proc/" + pid + "/task/" + tid + "/stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos || close + 2 >= stat.size()) return false;
+    const char state = stat[close + 2];
+    return state == 'R' || state == 'D';
+}
+
 // Time on a processor and time waiting for one, of a thread, in seconds;
 // false where the kernel keeps no such account.
 bool scheduled_seconds(const std::string& pid, const std::string& tid, double& seconds) {
@@ -106,7 +117,7 @@ bool scheduled_seconds(const std::string& pid, const std::string& tid, double& s
 
 }  // namespace
 
-tree_use use_of_children() {
+tree_use use_of_children(bool threads) {
     tree_use u;
     u.scheduled_known = true;
     const std::string self = std::to_string(::getpid());
@@ -121,15 +132,18 @@ tree_use use_of_children() {
         u.processor += s.own + s.waited;
         // The threads' time on a processor is the process's own time; what
         // its waited-for children spent was spent running too.
-        double threads = 0;
-        bool known = !tids.empty();
-        for (const std::string& tid : tids) {
-            double one = 0;
-            known = known && scheduled_seconds(pid, tid, one);
-            threads += one;
+        if (threads) {
+            double on = 0;
+            bool known = !tids.empty();
+            for (const std::string& tid : tids) {
+                double one = 0;
+                known = known && scheduled_seconds(pid, tid, one);
+                on += one;
+                u.busy = u.busy || busy_thread(pid, tid);
+            }
+            u.scheduled += s.waited + (known ? on : s.own);
+            u.scheduled_known = u.scheduled_known && known;
         }
-        u.scheduled += s.waited + (known ? threads : s.own);
-        u.scheduled_known = u.scheduled_known && known;
         children_of(pid, tids, todo);
     }
     return u;
