@@ -261,12 +261,13 @@ run_result runner::run(const std::string& program, const folder& where, const ru
     if (::pipe2(report, O_CLOEXEC | O_NONBLOCK) != 0) fail("cannot start a solver", errno);
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
     // A slightly different environment: more of it (the stack starts
-    // elsewhere), and malloc's memory filled with other bytes (by glibc,
-    // the chunks let go not kept aside as they are; or by AddressSanitizer
-    // in a solver built with it).
+    // elsewhere), and malloc's memory filled with other bytes: by glibc
+    // (the chunks let go not kept aside as they are), where fresh memory
+    // is zeros; or with zeros by AddressSanitizer, in a solver built with
+    // it, which fills it with 0xbe.
     std::vector<char*> env;
     std::string pad, perturb = "MALLOC_PERTURB_=165", tunables = "GLIBC_TUNABLES=glibc.malloc.tcache_count=0",
-                     asan = "ASAN_OPTIONS=malloc_fill_byte=165";
+                     asan = "ASAN_OPTIONS=malloc_fill_byte=0";
     char** envp = environ;
     if (limits.varied) {
         pad = "QUIBBET_STRESS_PAD=" + std::string(1000, 'x');
@@ -274,7 +275,7 @@ run_result runner::run(const std::string& program, const folder& where, const ru
             if (std::strncmp(*e, "GLIBC_TUNABLES=", 15) == 0)
                 tunables = std::string(*e) + ":glibc.malloc.tcache_count=0";
             else if (std::strncmp(*e, "ASAN_OPTIONS=", 13) == 0)
-                asan = std::string(*e) + ":malloc_fill_byte=165";
+                asan = std::string(*e) + ":malloc_fill_byte=0";
             else if (std::strncmp(*e, "MALLOC_PERTURB_=", 16) != 0)
                 env.push_back(*e);
         }

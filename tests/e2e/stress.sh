@@ -83,11 +83,15 @@ if [[ -z $windows ]]; then
     found final_line "the fast solver exits with status 5" '0 3 0 '
     [[ $out == *$'\nwith single spaces and LF line ends both solvers agree: the finding needs this file\'s missing line end at the end\n'* ]] &&
         ok || bad "stress: final_line, the layout said" "$out"
-    # Counts from memory it never set: the same on every run here, but not
-    # in another environment, which the report says first.
-    found uninit "trial: the fast solver does not do the same on the same file every time" "2 3 0\n$(zeros 2)"
-    [[ $out == *$'\nfast solver, run 1: \'0 7 \'\nfast solver, run 5 (in another environment): '* && $out != *"turn 1 of"* ]] &&
-        ok || bad "stress: uninit, both runs said" "$out"
+    # Counts from memory it never set: the same on every run here (the
+    # garbage of a table let go, or a sanitizer's fill), but not in another
+    # environment, which the report says first, with no turn run alone.
+    fresh
+    run_args quibbet_stress --fast "$wrong/wrong_uninit" --seed 7
+    [[ $status == 1 &&
+        $(sed -n 2p <<<"$out") == "a trial file (README's worked example): the fast solver does not do the same on the same file every time" &&
+        $out == *$'\nfast solver, run 1: '*$'\nfast solver, run 5 (in another environment): '* && $out != *"turn 1 of"* ]] &&
+        ok || bad "stress: uninit" "status $status: $out"
     # A solver that sleeps: judged by the wall clock's bound, and said so.
     fresh
     run_args quibbet_stress --fast "$wrong/wrong_sleeps" --seed 7 --timeout 0.2 --no-shrink

@@ -154,6 +154,7 @@ int main() {
     std::FILE* out = std::fopen("7.out", "w");
     if (!out) return 1;
     for (long long i = 1; i <= n; ++i) std::fprintf(out, "%lld ", cnt[i]);
+    if (FAULT(uninit)) std::free(cnt);
     if (FAULT(line_end)) std::fputc('\n', out);
     if (std::fclose(out) != 0) return 1;
     return FAULT(status) && n >= 4 ? 3 : 0;
