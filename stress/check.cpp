@@ -22,6 +22,7 @@ std::string where_name(int code, const char* output) {
         case in_output_file: return output;
         case in_standard_output: return "standard output";
         case in_standard_error: return "standard error";
+        case in_its_folder: return "its folder, all its files together";
         default: return "a file";
     }
 }
@@ -29,6 +30,12 @@ std::string where_name(int code, const char* output) {
 // What a solver left under its output's name, where that is no file.
 const char* kind_name(int code) {
     return code == at_link ? "a link" : code == at_folder ? "a folder" : "not a regular file";
+}
+
+std::string mib(long long bytes) {
+    char t[32];
+    std::snprintf(t, sizeof t, "%.0f MiB", static_cast<double>(bytes) / (1 << 20));
+    return t;
 }
 
 std::string took(double s) {
@@ -72,6 +79,14 @@ solver reference_solver(std::string program) { return {std::move(program), "7.in
 
 long long list_bound(int n) { return 12LL * n + 2; }
 
+// A score of 11 characters at most, and a gap of 3 (runs of spaces) or a
+// line end with a blank line after it; the header as long.
+long long verdict::most_input(long long scores) { return 16 * (scores + 3) + 64; }
+
+// Room for what one file may grow to, the score file twice over (its own
+// and the list it gives), and a little.
+long long verdict::folder_room(long long input) { return largest_file_of(input) + 2 * input + (1 << 20); }
+
 double wall_bound(double timeout) { return std::max(5 * timeout, 2.0); }
 
 namespace {
@@ -86,9 +101,8 @@ std::string waited_text(double cpu, double wall) {
 
 // No file a run writes may grow past this: room to copy its input a few
 // times over, but not to fill the disk or the memory.
-long long largest_file(const std::string& input) {
-    return std::max(1LL << 20, 4 * static_cast<long long>(input.size()));
-}
+long long largest_file_of(long long input) { return std::max(1LL << 20, 4 * input); }
+long long largest_file(const std::string& input) { return largest_file_of(static_cast<long long>(input.size())); }
 
 std::string describe(const outcome& o, const solver& s, double timeout) {
     const std::string list = s.output.empty() ? "a list" : s.output;
@@ -99,6 +113,8 @@ std::string describe(const outcome& o, const solver& s, double timeout) {
         case verdict::kind::no_output: return "exits 0 but writes no " + list;
         case verdict::kind::timeout: return "runs past the " + seconds_text(timeout) + " s timeout of processor time";
         case verdict::kind::waits: return waited_text(o.run.cpu_seconds, o.run.seconds);
+        case verdict::kind::memory:
+            return "uses more than " + mib(o.bound) + " of memory (" + mib(o.run.peak_memory) + " resident)";
         case verdict::kind::bad_output: return "leaves a " + list + " that is " + kind_name(o.code);
         case verdict::kind::too_much:
             return "writes more than " + std::to_string(o.bound) + " bytes to " +
@@ -117,6 +133,8 @@ std::string describe(const verdict& v, double timeout) {
         case verdict::kind::timeout:
             return "the fast solver runs past the " + seconds_text(timeout) + " s timeout of processor time";
         case verdict::kind::waits: return "the fast solver " + waited_text(v.fast_seconds, v.fast_wall);
+        case verdict::kind::memory:
+            return "the fast solver uses more than " + mib(v.bound) + " of memory (" + mib(v.fast_memory) + " resident)";
         case verdict::kind::bad_output: return std::string("the fast solver's 7.out is ") + kind_name(v.code);
         case verdict::kind::too_much:
             return "the fast solver writes more than " + std::to_string(v.bound) + " bytes to " +
@@ -129,8 +147,16 @@ std::string describe(const verdict& v, double timeout) {
     return {};
 }
 
-checker::checker(solver fast, solver reference, const folder& home, double timeout, double slow)
-    : fast_(std::move(fast)), reference_(std::move(reference)), home_(home), timeout_(timeout), slow_(slow) {}
+checker::checker(solver fast, solver reference, const folder& home, double timeout, double slow, long long memory,
+                 long long bytes)
+    : fast_(std::move(fast)),
+      reference_(std::move(reference)),
+      timeout_(timeout),
+      slow_(slow),
+      memory_(memory),
+      bytes_(bytes),
+      runner_(home, bytes),
+      home_(runner_.home()) {}
 
 outcome checker::run(const solver& s, const score_file& f, bool varied) {
     const std::string text = f.text();
@@ -139,6 +165,7 @@ outcome checker::run(const solver& s, const score_file& f, bool varied) {
     limits.cpu = &s == &fast_ ? timeout_ * margin_ : timeout_;
     limits.wall = wall_bound(timeout_);
     limits.varied = varied;
+    limits.memory = memory_;
     limits.largest_file = largest_file(text);
     if (s.output.empty()) limits.shown = static_cast<std::size_t>(bound) + 1;
     // A run that runs out of room here fails for want of it, not for a
@@ -176,7 +203,11 @@ outcome checker::run(const solver& s, const score_file& f, bool varied) {
     // then how it ended, then what its list is.
     const run_result& r = o.run;
     const long long largest = limits.largest_file;
-    if (r.too_large || o.list.size > largest) {
+    if (r.folder_full) {
+        o.what = verdict::kind::too_much;
+        o.code = in_its_folder;
+        o.bound = bytes_;
+    } else if (r.too_large || o.list.size > largest) {
         o.what = verdict::kind::too_much;
         o.bound = largest;
         o.code = r.err_size > largest    ? in_standard_error
@@ -184,6 +215,9 @@ outcome checker::run(const solver& s, const score_file& f, bool varied) {
                  : o.list.size > largest ? in_output_file
                                          : in_a_file;
         if (o.code == in_standard_output && s.output.empty()) o.code = in_output_file;
+    } else if (memory_ > 0 && (r.how == run_result::end::over_memory || r.peak_memory > memory_)) {
+        o.what = verdict::kind::memory;
+        o.bound = memory_;
     } else if (r.how == run_result::end::timed_out) {
         o.what = verdict::kind::timeout;
     } else if (r.how == run_result::end::waited) {
@@ -233,6 +267,7 @@ verdict checker::check(const score_file& f) {
     v.fast_output_size = r.out_size;
     v.fast_seconds = r.cpu_seconds;
     v.fast_wall = r.seconds;
+    v.fast_memory = r.peak_memory;
     v.wrote = o.list.what == found_file::kind::regular;
     if (v.wrote) v.actual = o.list.text;
     v.what = o.what;

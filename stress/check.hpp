@@ -36,6 +36,7 @@ struct verdict {
         bad_output,  // its 7.out is not a regular file (code: what it is)
         too_much,    // it writes more than it may (code: where; bound)
         slow,        // it takes more than the factor times the reference
+        memory,      // it has more memory resident than it may (bound: what it may; peak: what it had)
         reference,   // the reference itself fails (not a finding)
     } what = kind::none;
     int code = 0;
@@ -49,7 +50,8 @@ struct verdict {
     long long bound = 0;      // too_much: the bytes it may write there
     double fast_seconds = 0;  // processor time of each
     double reference_seconds = 0;
-    double fast_wall = 0;  // the fast solver's wall time
+    double fast_wall = 0;         // the fast solver's wall time
+    long long fast_memory = 0;    // its peak resident memory, in bytes
     std::string brute_problem;  // reference: what went wrong
 
     // The same kind of finding: what it is, and the status or signal.
@@ -57,6 +59,11 @@ struct verdict {
     bool finding() const { return what != kind::none && what != kind::reference; }
     // A finding about time, which a second run alone must confirm.
     bool timing() const { return what == kind::timeout || what == kind::slow || what == kind::waits; }
+
+    // The bytes of the largest score file a run is given, laid out in any
+    // way drawn; what a run's folder must have room for then.
+    static long long most_input(long long scores);
+    static long long folder_room(long long input);
 };
 
 // The wall clock's bound of a run, for a timeout of processor time: a few
@@ -64,7 +71,16 @@ struct verdict {
 double wall_bound(double timeout);
 
 // The codes of bad_output and too_much.
-enum where : int { at_link = 1, at_folder, at_other, in_output_file, in_standard_output, in_standard_error, in_a_file };
+enum where : int {
+    at_link = 1,
+    at_folder,
+    at_other,
+    in_output_file,
+    in_standard_output,
+    in_standard_error,
+    in_a_file,
+    in_its_folder,  // all its files together
+};
 
 // "the count lists differ", "the fast solver exits with status 3", ...
 // (`reference`: the reference's name, "quibbet" or "the brute-force solver")
@@ -74,6 +90,7 @@ std::string describe(const verdict& v, double timeout);
 // characters, each with its space), with room for a line end.
 long long list_bound(int n);
 long long largest_file(const std::string& input);
+long long largest_file_of(long long input);  // the same, of an input of that many bytes
 
 // What one run of a solver gave: how it ended, its list, and the finding
 // that is (kind::none when it exited 0 with a list within its bound).
@@ -94,7 +111,10 @@ public:
     // own to make their folders in, which stays empty between runs. With
     // `slow` (a factor above 1), a run that takes more processor time than
     // that times the reference's (and half a second at least) is a finding.
-    checker(solver fast, solver reference, const folder& home, double timeout, double slow = 0);
+    // `memory`: the resident memory a run may have (0: no bound); `bytes`:
+    // what a run's folder may hold in all, where solvers run in a sandbox.
+    checker(solver fast, solver reference, const folder& home, double timeout, double slow = 0, long long memory = 0,
+            long long bytes = 8 << 20);
 
     verdict check(const score_file& f);
 
@@ -112,9 +132,10 @@ public:
 
 private:
     solver fast_, reference_;
-    const folder& home_;
     double timeout_, slow_, margin_ = 1;
+    long long memory_, bytes_;
     runner runner_;
+    const folder& home_;  // runner_'s
     long long runs_ = 0;
 };
 

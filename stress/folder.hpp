@@ -40,6 +40,10 @@ public:
     // system where the system has one, else the usual temporary folder.
     static folder make_work();
 
+    // The folder the descriptor `fd` holds (it is taken over), named `name`
+    // in messages.
+    static folder of(int fd, std::string name);
+
     // A new, empty folder `name` in this one.
     folder make(const std::string& name) const;
 

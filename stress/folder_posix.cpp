@@ -261,6 +261,8 @@ folder folder::make_work() {
     return f;
 }
 
+folder folder::of(int fd, std::string name) { return folder(fd, std::move(name)); }
+
 folder folder::make(const std::string& name) const {
     const std::string shown = joined(path_, name);
     if (::mkdirat(fd_, name.c_str(), 0700) != 0) fail("cannot make " + shown, errno);

@@ -29,6 +29,7 @@
 
 #include "common/command_line.hpp"
 #include "stress/check.hpp"
+#include "stress/contain.hpp"
 #include "stress/draw.hpp"
 #include "stress/explain.hpp"
 #include "stress/folder.hpp"
@@ -217,6 +218,17 @@ int run(int argc, char** argv) {
                    std::random_device{}();
     const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
     const long long jobs = std::min(s.o.jobs > 0 ? s.o.jobs : static_cast<long long>(processors), s.o.cases);
+    // Memory: 256 MiB a run, as judges give, or less, so that twice that
+    // for every job (each run's hard bound) fits in the machine's memory.
+    long long memory_mib = 256;
+#if defined(_SC_PHYS_PAGES)
+    if (const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE); pages > 0 && page > 0)
+        memory_mib = std::min(memory_mib, std::max(16LL, (static_cast<long long>(pages) * page >> 20) / (2 * jobs)));
+#endif
+    s.memory = (s.o.memory > 0 ? s.o.memory : memory_mib) << 20;
+    s.folder_bytes = verdict::folder_room(!s.o.file.empty() ? static_cast<long long>(f.drawn.text().size())
+                                          : s.o.large      ? verdict::most_input(1200000)
+                                                           : verdict::most_input(3LL * s.o.max_n));
 
     int status = 0;
     std::string text;
@@ -228,6 +240,9 @@ int run(int argc, char** argv) {
     folder work;
     try {
         work = folder::make_work();
+        decide_containment(work);
+        if (const std::string line = uncontained_line(contained()); !line.empty())
+            std::fprintf(stderr, "%s\n", line.c_str());
         {
             // Both solvers on a small fixed file first: a solver that cannot
             // be run as given is said at once.

@@ -28,6 +28,8 @@ const char* const usage =
     "  --jobs N         runs side by side (default: the number of processors)\n"
     "  --timeout S      end a run after S seconds of processor time, of all its\n"
     "                   processes (default 2)\n"
+    "  --memory M       a run may have M MiB resident, all its processes together\n"
+    "                   (default 256, or less so that the jobs fit in memory)\n"
     "  --save DIR       where a finding is written (default stress-finding)\n"
     "  --file FILE      compare on FILE's first three turns instead\n"
     "  --no-shrink      report the first finding as drawn\n"
@@ -107,8 +109,9 @@ std::string parse(int argc, char** argv, options& o) {
             value = arg.substr(eq + 1);
             has_value = true;
         }
-        static const char* const valued[] = {"--fast", "--brute",   "--cases", "--seconds",   "--seed", "--max-n",
-                                             "--jobs", "--timeout", "--save",  "--reference", "--slow", "--file"};
+        static const char* const valued[] = {"--fast",   "--brute", "--cases",     "--seconds", "--seed",
+                                             "--max-n",  "--jobs",  "--timeout",   "--save",    "--reference",
+                                             "--slow",   "--file",  "--memory"};
         bool known = false;
         for (const char* v : valued) known = known || name == v;
         if (!known) {
@@ -143,6 +146,9 @@ std::string parse(int argc, char** argv, options& o) {
             if (!whole(v, 0, 99999, x)) return bad + "a number of positions from 0 to 99999";
             o.max_n = static_cast<int>(x);
             o.max_n_given = true;
+        } else if (name == "--memory") {
+            if (!whole(v, 1, 1LL << 30, x)) return bad + "a number of MiB from 1";
+            o.memory = x;
         } else if (name == "--jobs") {
             if (!whole(v, 1, 1024, x)) return bad + "a number of jobs from 1 to 1024";
             o.jobs = static_cast<int>(x);

@@ -17,6 +17,8 @@ struct setup {
     std::string fast, reference;  // absolute paths (the reference: the brute-force solver, or with --large
                                   // a fast one)
     std::string self;             // this program, as a command that runs as printed
+    long long memory = 0;         // bytes a run may have resident
+    long long folder_bytes = 0;   // bytes a run's folder may hold in all, where it is a sandbox's
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 
     // Whether --seconds has run out.
@@ -29,7 +31,7 @@ struct setup {
     solver fast_solver_of() const { return fast_solver(fast); }
     solver reference_of() const { return o.large ? reference_solver(reference) : brute_solver(reference); }
     checker checker_in(const folder& home) const {
-        return checker(fast_solver_of(), reference_of(), home, o.timeout, o.large ? o.slow : 0);
+        return checker(fast_solver_of(), reference_of(), home, o.timeout, o.large ? o.slow : 0, memory, folder_bytes);
     }
     // A drawn case, and the least turns a shrink may leave.
     score_file draw_case(long long k) const;

@@ -22,6 +22,8 @@ struct run_limits {
     double wall = 10;                  // seconds of wall time, as above
     double most_wall = 300;            // seconds of wall time at the most
     long long largest_file = 1 << 20;  // bytes: no file the run writes may grow past it
+    long long memory = 0;              // bytes of resident memory, of all its processes (0: no bound); it
+                                       // may not have more than twice that of data (RLIMIT_DATA)
     std::size_t shown = 4096;          // bytes of standard output and error kept
     bool varied = false;               // a slightly different environment: its stack and heap move, and
                                        // memory malloc gives holds other bytes (MALLOC_PERTURB_)
@@ -33,6 +35,7 @@ struct run_result {
         signalled,
         timed_out,  // past its processor time
         waited,     // waited for something past the wall clock's bound
+        over_memory,  // ended as its resident memory passed run_limits::memory
     } how = end::exited;
     int code = 0;                          // the exit status, or the signal that ended it
     double seconds = 0;                    // wall time
@@ -40,6 +43,8 @@ struct run_result {
     std::string out, err;                  // the first bytes of standard output and error
     long long out_size = 0, err_size = 0;  // how much it wrote to each
     bool too_large = false;                // it tried to write a file past largest_file
+    long long peak_memory = 0;             // bytes: its processes' peak resident memory (the largest one's)
+    bool folder_full = false;              // it filled the room of its sandbox's folder
 };
 
 // Runs one program after another in folders of their own. Standard input
@@ -52,12 +57,19 @@ struct run_result {
 // all throws unusable, a stop signal throws stopped (trouble.hpp).
 class runner {
 public:
-    runner();
+    // Runs in folders made in `home`, which may hold `bytes` in all. Where
+    // solvers are contained (contain.hpp), they run in a sandbox, and
+    // home() is the root of its file system, over `home`.
+    runner(const folder& home, long long bytes);
     ~runner();
     runner(const runner&) = delete;
     runner& operator=(const runner&) = delete;
 
-    // `program` is an absolute path; it runs with no arguments in `where`.
+    // Where the runs' folders are made.
+    const folder& home() const;
+
+    // `program` is an absolute path; it runs with no arguments in `where`,
+    // a folder made in home().
     run_result run(const std::string& program, const folder& where, const run_limits& limits);
 
 private:

@@ -72,6 +72,7 @@ void children_of(const std::string& pid, const std::vector<std::string>& tids, s
 // in seconds.
 struct spent {
     double own = 0, waited = 0;
+    long long resident = 0;  // bytes
 };
 spent processor_seconds(const std::string& pid) {
     const std::string stat = small_file("/proc/" + pid + "/stat");
@@ -80,18 +81,22 @@ spent processor_seconds(const std::string& pid) {
     const std::size_t close = stat.rfind(')');
     if (close == std::string::npos) return {};
     const char* p = stat.c_str() + close + 1;
-    unsigned long long field[4] = {};
-    for (int n = 3; *p != '\0' && n <= 17; ++n) {
+    // utime, stime, cutime, cstime: fields 14 to 17; rss (pages): 24.
+    unsigned long long field[4] = {}, rss = 0;
+    for (int n = 3; *p != '\0' && n <= 24; ++n) {
         while (*p == ' ') ++p;
         char* end = nullptr;
         const unsigned long long v = std::strtoull(p, &end, 10);
-        if (n >= 14) field[n - 14] = v;
+        if (n >= 14 && n <= 17) field[n - 14] = v;
+        if (n == 24) rss = v;
         if (end == p) ++end;  // the state letter
         p = end;
     }
     static const long ticks = ::sysconf(_SC_CLK_TCK);
+    static const long page = ::sysconf(_SC_PAGESIZE);
     const double tick = static_cast<double>(ticks > 0 ? ticks : 100);
-    return {static_cast<double>(field[0] + field[1]) / tick, static_cast<double>(field[2] + field[3]) / tick};
+    return {static_cast<double>(field[0] + field[1]) / tick, static_cast<double>(field[2] + field[3]) / tick,
+            static_cast<long long>(rss) * (page > 0 ? page : 4096)};
 }
 
 // Whether a thread is running, ready to, or held in the kernel
@@ -130,6 +135,7 @@ tree_use use_of_children(bool threads) {
         const std::vector<std::string> tids = threads_of(pid);
         const spent s = processor_seconds(pid);
         u.processor += s.own + s.waited;
+        u.resident += s.resident;
         // The threads' time on a processor is the process's own time; what
         // its waited-for children spent was spent running too.
         if (threads) {

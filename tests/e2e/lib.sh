@@ -40,7 +40,9 @@ invoke() {  # N WRAPPER... COMMAND...: the first N words are the wrapper
     out=$(cat "$work/out"; printf x)
     out=${out%x}
     [[ -n $windows ]] && out=${out//$'\r'/}  # a Windows program ends its lines with CR LF
-    err=$(tr -d '\r' <"$work/err")
+    # (Less quibbet_stress's line on what of containment this system
+    # lacks, which its own rows check in $work/err.)
+    err=$(tr -d '\r' <"$work/err" | grep -v '^quibbet_stress: solvers are not fully contained here')
 }
 
 ok() { passes=$((passes + 1)); }

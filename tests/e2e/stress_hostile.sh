@@ -11,6 +11,12 @@ source "$(dirname "$0")/lib.sh"
 path[quibbet_stress]=${QUIBBET_STRESS:?}
 hostile=$(cd "$(dirname "$0")/../stress/hostile" && pwd)
 export QUIBBET_FAST=${path[quibbet]} QUIBBET_BRUTE=${path[quibbet_brute]} QUIBBET_WRONG_DIR=${QUIBBET_WRONG_DIR:?}
+# These rows are of the runner's own promises, where solvers are not
+# contained (as on a system without user namespaces or Landlock): the
+# solvers here note what they do in a folder of their own outside, which
+# containment would not let them. stress_contained.sh has the rows of
+# containment itself.
+export QUIBBET_STRESS_CONTAIN=none
 # LeakSanitizer, where the build has it, cannot work under a tracer.
 untraced_leaks=${ASAN_OPTIONS:-}:detect_leaks=0
 if [[ -n $windows ]]; then

@@ -1,0 +1,32 @@
+// How solvers are contained here, decided once at the start: in a sandbox
+// of their own namespaces (Linux: sandbox_linux.hpp), confined by Landlock
+// (landlock.hpp), both, or what the system has of them. QUIBBET_STRESS_CONTAIN
+// takes some away, to see the rest at work: "landlock" (no namespaces),
+// "none" (neither). One file a system: contain_linux.cpp,
+// contain_windows.cpp.
+#pragma once
+
+#include <string>
+
+#include "stress/folder.hpp"
+
+namespace quibbet::stress {
+
+struct containment {
+    bool namespaces = false;  // each runner's solvers run in a sandbox of their own
+    int landlock = 0;         // the Landlock ABI they are confined with (0: none)
+    std::string why_not;      // what is missing, and why (empty: nothing)
+};
+
+// Decides it, trying a sandbox over a folder made in `work` (and removed).
+// Call once, before any solver runs; throws trouble.
+void decide_containment(const folder& work);
+
+// What was decided (nothing at all before decide_containment).
+const containment& contained();
+
+// The one line said at the start where something is missing, with what a
+// solver can then do; empty where nothing is.
+std::string uncontained_line(const containment& c);
+
+}  // namespace quibbet::stress

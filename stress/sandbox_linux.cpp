@@ -1,0 +1,367 @@
+#include "stress/sandbox_linux.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/statfs.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "stress/jobs.hpp"
+#include "stress/trouble.hpp"
+
+namespace quibbet::stress {
+
+namespace {
+
+// The steps of the sandbox's start, each of which can fail.
+enum step : int { ready, identity, mounts, room, own_proc, open_room, pass_room };
+
+const char* step_name(int s) {
+    switch (s) {
+        case identity: return "cannot map this user into a user namespace";
+        case mounts: return "cannot make the sandbox's mounts private";
+        case room: return "cannot mount the sandbox's folder (tmpfs)";
+        case own_proc: return "cannot mount the sandbox's /proc";
+        case open_room: return "cannot open the sandbox's folder";
+        default: return "cannot start a sandbox";
+    }
+}
+
+struct hello {
+    int step;  // ready, or the step that failed
+    int err;
+};
+
+// What a runner asks, and what it is told.
+struct request {
+    double cpu, wall, most_wall;
+    long long largest_file, memory;
+    int varied;
+    char program[PATH_MAX];
+};
+
+struct reply {
+    enum : int { ran, trouble_, unusable_ } kind;
+    int err;
+    int how, code;
+    double seconds, cpu_seconds;
+    long long peak;
+    int folder_full;
+    char text[1024];
+};
+
+// A message with a descriptor.
+bool send_with(int socket, const void* data, std::size_t size, int fd) {
+    struct iovec io {
+        const_cast<void*>(data), size
+    };
+    union {
+        char buf[CMSG_SPACE(sizeof(int))];
+        struct cmsghdr align;
+    } control{};
+    struct msghdr m {};
+    m.msg_iov = &io;
+    m.msg_iovlen = 1;
+    if (fd >= 0) {
+        m.msg_control = control.buf;
+        m.msg_controllen = sizeof control.buf;
+        struct cmsghdr* c = CMSG_FIRSTHDR(&m);
+        c->cmsg_level = SOL_SOCKET;
+        c->cmsg_type = SCM_RIGHTS;
+        c->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(c), &fd, sizeof fd);
+    }
+    for (;;) {
+        const ssize_t put = ::sendmsg(socket, &m, MSG_NOSIGNAL);
+        if (put == static_cast<ssize_t>(size)) return true;
+        if (put < 0 && errno == EINTR) continue;
+        if (put >= 0) errno = EIO;
+        return false;
+    }
+}
+
+// A message, and the descriptor it came with (-1: none): its size, 0 at
+// the other end's close, -1 with errno.
+ssize_t receive_with(int socket, void* data, std::size_t size, int& fd) {
+    struct iovec io {
+        data, size
+    };
+    union {
+        char buf[CMSG_SPACE(sizeof(int))];
+        struct cmsghdr align;
+    } control{};
+    struct msghdr m {};
+    m.msg_iov = &io;
+    m.msg_iovlen = 1;
+    m.msg_control = control.buf;
+    m.msg_controllen = sizeof control.buf;
+    fd = -1;
+    for (;;) {
+        const ssize_t got = ::recvmsg(socket, &m, MSG_CMSG_CLOEXEC);
+        if (got < 0 && errno == EINTR) continue;
+        if (got > 0)
+            for (struct cmsghdr* c = CMSG_FIRSTHDR(&m); c; c = CMSG_NXTHDR(&m, c))
+                if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS) std::memcpy(&fd, CMSG_DATA(c), sizeof fd);
+        return got;
+    }
+}
+
+bool write_file(const char* name, const std::string& text) {
+    const int fd = ::open(name, O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return ok;
+}
+
+// "\040" and the like in a mount point of /proc/self/mountinfo, as bytes.
+std::string unescaped(const std::string& s) {
+    std::string out;
+    for (std::size_t k = 0; k < s.size(); ++k) {
+        if (s[k] == '\\' && k + 3 < s.size()) {
+            const int v = (s[k + 1] - '0') * 64 + (s[k + 2] - '0') * 8 + (s[k + 3] - '0');
+            out += static_cast<char>(v);
+            k += 3;
+        } else {
+            out += s[k];
+        }
+    }
+    return out;
+}
+
+// Every mount but the sandbox's own folder and /proc made read-only, with
+// the flags it has kept (those a mount of a more privileged namespace is
+// locked with must stay). Best effort: Landlock, where the kernel has it,
+// keeps a solver's writes in its folder anyway.
+void read_only_elsewhere(const std::string& room_path) {
+    std::FILE* in = std::fopen("/proc/self/mountinfo", "re");
+    if (!in) return;
+    std::vector<std::pair<std::string, unsigned long>> points;
+    char line[8192];
+    while (std::fgets(line, sizeof line, in)) {
+        char point[4096], options[1024];
+        if (std::sscanf(line, "%*s %*s %*s %*s %4095s %1023s", point, options) != 2) continue;
+        const std::string p = unescaped(point);
+        if (p == room_path || p.rfind(room_path + "/", 0) == 0 || p == "/proc" || p.rfind("/proc/", 0) == 0) continue;
+        unsigned long flags = MS_BIND | MS_REMOUNT | MS_RDONLY;
+        const std::string o = std::string(",") + options + ",";
+        if (o.find(",nosuid,") != std::string::npos) flags |= MS_NOSUID;
+        if (o.find(",nodev,") != std::string::npos) flags |= MS_NODEV;
+        if (o.find(",noexec,") != std::string::npos) flags |= MS_NOEXEC;
+        if (o.find(",noatime,") != std::string::npos) flags |= MS_NOATIME;
+        if (o.find(",nodiratime,") != std::string::npos) flags |= MS_NODIRATIME;
+        if (o.find(",relatime,") != std::string::npos) flags |= MS_RELATIME;
+        points.emplace_back(p, flags);
+    }
+    std::fclose(in);
+    for (const auto& [p, flags] : points) ::mount(nullptr, p.c_str(), nullptr, flags, nullptr);
+}
+
+// The sandbox's init: its namespaces' start, then runs until its runner
+// goes.
+[[noreturn]] void serve(int socket, int home_fd, const std::string& home_path, long long bytes, spawn base,
+                        unsigned outside_uid, unsigned outside_gid) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    auto fail_at = [socket](int s) {
+        const hello h{s, errno};
+        (void)send_with(socket, &h, sizeof h, -1);
+        ::_exit(1);
+    };
+    // Inside, an ordinary user (never root, whose capabilities would let a
+    // solver undo the mounts): the same id as outside, or 1 for root.
+    const unsigned uid = outside_uid != 0 ? outside_uid : 1, gid = outside_gid != 0 ? outside_gid : 1;
+    if (!write_file("/proc/self/setgroups", "deny") && errno != ENOENT) fail_at(identity);
+    if (!write_file("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(outside_uid) + " 1\n"))
+        fail_at(identity);
+    if (!write_file("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(outside_gid) + " 1\n"))
+        fail_at(identity);
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) fail_at(mounts);
+    // By its name: the descriptor's mount is the other namespace's.
+    const std::string size = "size=" + std::to_string(bytes) + ",nr_inodes=4096,mode=0700";
+    if (::mount("tmpfs", home_path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, size.c_str()) != 0) fail_at(room);
+    if (::mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0) fail_at(own_proc);
+    read_only_elsewhere(home_path);
+    const int room_fd = ::open(home_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (room_fd < 0) fail_at(open_room);
+    ::close(home_fd);
+    ::prctl(PR_SET_DUMPABLE, 0);
+    const hello h{ready, 0};
+    if (!send_with(socket, &h, sizeof h, room_fd)) ::_exit(1);
+    for (;;) {
+        request q{};
+        int dir = -1;
+        const ssize_t got = receive_with(socket, &q, sizeof q, dir);
+        if (got <= 0) ::_exit(0);  // the runner is gone
+        reply a{};
+        a.kind = reply::ran;
+        if (got != static_cast<ssize_t>(sizeof q) || dir < 0) {
+            a.kind = reply::trouble_;
+            std::snprintf(a.text, sizeof a.text, "a sandbox got a request it cannot read");
+        } else {
+            q.program[sizeof q.program - 1] = '\0';
+            run_limits limits;
+            limits.cpu = q.cpu;
+            limits.wall = q.wall;
+            limits.most_wall = q.most_wall;
+            limits.largest_file = q.largest_file;
+            limits.memory = q.memory;
+            spawn s = base;
+            s.program = q.program;
+            s.dir_fd = dir;
+            try {
+                const environment env(q.varied != 0);
+                s.envp = env.get();
+                const run_result r = execute(s, limits, -1, true);
+                a.how = static_cast<int>(r.how);
+                a.code = r.code;
+                a.seconds = r.seconds;
+                a.cpu_seconds = r.cpu_seconds;
+                a.peak = r.peak_memory;
+                struct statfs fs {};
+                a.folder_full = ::fstatfs(room_fd, &fs) == 0 &&
+                                static_cast<long long>(fs.f_bavail) * static_cast<long long>(fs.f_bsize) < (64 << 10);
+            } catch (const unusable& e) {
+                a.kind = reply::unusable_;
+                a.err = e.err;
+                std::snprintf(a.text, sizeof a.text, "%s", e.what());
+            } catch (const std::exception& e) {
+                a.kind = reply::trouble_;
+                std::snprintf(a.text, sizeof a.text, "%s", e.what());
+            }
+        }
+        if (dir >= 0) ::close(dir);
+        if (!send_with(socket, &a, sizeof a, -1)) ::_exit(1);
+    }
+}
+
+// Errors of a namespace's start that say this system or its settings give
+// this user none: the runner then runs solvers itself.
+bool none_here(int err) { return err == EPERM || err == EINVAL || err == ENOSYS || err == EACCES; }
+
+}  // namespace
+
+std::unique_ptr<sandbox> sandbox::start(const folder& home, long long bytes, const spawn& base, std::string& why) {
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) fail("cannot start a sandbox", errno);
+    const unsigned uid = ::geteuid(), gid = ::getegid();
+    const long flags = CLONE_NEWUSER | CLONE_NEWPID | CLONE_NEWNS | CLONE_NEWNET | CLONE_NEWIPC | SIGCHLD;
+    // A clone of this process, as fork makes it (this program runs no
+    // threads), in namespaces of its own.
+    const long pid = ::syscall(SYS_clone, flags, nullptr, nullptr, nullptr, nullptr);
+    if (pid < 0) {
+        const int err = errno;
+        ::close(pair[0]);
+        ::close(pair[1]);
+        if (none_here(err)) {
+            why = std::string("user namespaces: ") + std::strerror(err);
+            return nullptr;
+        }
+        fail("cannot start a sandbox", err);
+    }
+    if (pid == 0) {
+        ::close(pair[0]);
+        serve(pair[1], home.descriptor(), home.name(), bytes, base, uid, gid);
+    }
+    ::close(pair[1]);
+    std::unique_ptr<sandbox> s(new sandbox);
+    s->pid_ = static_cast<int>(pid);
+    s->socket_ = pair[0];
+    s->bytes_ = bytes;
+    hello h{-1, 0};
+    int room_fd = -1;
+    const ssize_t got = receive_with(s->socket_, &h, sizeof h, room_fd);
+    if (got == static_cast<ssize_t>(sizeof h) && h.step == ready && room_fd >= 0) {
+        s->home_ = folder::of(room_fd, home.name());
+        return s;
+    }
+    if (room_fd >= 0) ::close(room_fd);
+    if (got != static_cast<ssize_t>(sizeof h)) fail("cannot start a sandbox", got < 0 ? errno : EIO);
+    if (none_here(h.err)) {
+        why = std::string(step_name(h.step)) + ": " + std::strerror(h.err);
+        return nullptr;
+    }
+    fail(step_name(h.step), h.err);
+}
+
+sandbox::~sandbox() {
+    if (socket_ >= 0) ::close(socket_);
+    if (pid_ > 0) {
+        // Its init ends, and with it every process of its namespace.
+        ::kill(pid_, SIGKILL);
+        while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+}
+
+run_result sandbox::run(const std::string& program, const folder& where, const run_limits& limits) {
+    request q{};
+    q.cpu = limits.cpu;
+    q.wall = limits.wall;
+    q.most_wall = limits.most_wall;
+    q.largest_file = limits.largest_file;
+    q.memory = limits.memory;
+    q.varied = limits.varied ? 1 : 0;
+    if (program.size() >= sizeof q.program) throw unusable(std::strerror(ENAMETOOLONG), ENAMETOOLONG);
+    std::memcpy(q.program, program.c_str(), program.size() + 1);
+    if (!send_with(socket_, &q, sizeof q, where.descriptor())) fail("cannot give a sandbox a run", errno);
+    // Its reply, or a stop signal: then the sandbox ends, with the run.
+    for (;;) {
+        struct pollfd p[2] = {{socket_, POLLIN, 0}, {stop_descriptor(), POLLIN, 0}};
+        const int n = ::poll(p, p[1].fd >= 0 ? 2 : 1, -1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) fail("cannot wait for a sandbox", errno);
+        if (p[1].fd >= 0 && p[1].revents != 0)
+            if (const int sig = stop_signal()) {
+                ::kill(pid_, SIGKILL);
+                while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+                }
+                pid_ = -1;
+                throw stopped{sig};
+            }
+        if (p[0].revents != 0) break;
+    }
+    reply a{};
+    int fd = -1;
+    const ssize_t got = receive_with(socket_, &a, sizeof a, fd);
+    if (fd >= 0) ::close(fd);
+    if (got != static_cast<ssize_t>(sizeof a)) {
+        // It ended: say how.
+        int status = 0;
+        std::string how = "it ended unexpectedly";
+        if (::waitpid(pid_, &status, 0) == pid_) {
+            pid_ = -1;
+            how += WIFSIGNALED(status) ? " by " + signal_name(WTERMSIG(status))
+                                       : ", status " + std::to_string(WEXITSTATUS(status));
+        }
+        throw trouble("a solver's sandbox: " + how);
+    }
+    a.text[sizeof a.text - 1] = '\0';
+    if (a.kind == reply::trouble_) throw trouble(a.text);
+    if (a.kind == reply::unusable_) throw unusable(a.text, a.err);
+    run_result r;
+    r.how = static_cast<run_result::end>(a.how);
+    r.code = a.code;
+    r.seconds = a.seconds;
+    r.cpu_seconds = a.cpu_seconds;
+    r.peak_memory = a.peak;
+    r.folder_full = a.folder_full != 0;
+    return r;
+}
+
+}  // namespace quibbet::stress
