@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -23,7 +25,24 @@ namespace {
 constexpr int dir_flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 constexpr long tmpfs_magic = 0x01021994;
 
-std::string joined(const std::string& dir, const std::string& name) { return dir + "/" + name; }
+// A name a solver chose, for a message: its control bytes (a terminal's
+// escapes among them) spelled out, so that the message stays one plain
+// line.
+std::string visible(const std::string& name) {
+    std::string out;
+    for (const unsigned char c : name) {
+        if (c < 0x20 || c == 0x7f || c == '\\') {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::string joined(const std::string& dir, const std::string& name) { return dir + "/" + visible(name); }
 
 int open_dir(int at, const std::string& name, const std::string& shown) {
     for (;;) {
@@ -47,15 +66,17 @@ void own_rights(int fd, const std::string& shown) {
 }
 
 // Removes every entry of `fd` that is not a folder, and returns the name of
-// one that is, or an empty string when none is left.
-std::string pass(int fd, const std::string& shown) {
+// one that is, or an empty string when none is left. `shown_of` names it
+// for a message (made only for one).
+std::string pass(int fd, const std::function<std::string()>& shown_of) {
+    auto shown = [&] { return shown_of(); };
     const int copy = ::dup(fd);
-    if (copy < 0) fail("cannot read " + shown, errno);
+    if (copy < 0) fail("cannot read " + shown(), errno);
     DIR* d = ::fdopendir(copy);
     if (!d) {
         const int err = errno;
         ::close(copy);
-        fail("cannot read " + shown, err);
+        fail("cannot read " + shown(), err);
     }
     ::rewinddir(d);
     std::string sub;
@@ -66,7 +87,7 @@ std::string pass(int fd, const std::string& shown) {
         if (!e) {
             const int err = errno;
             ::closedir(d);
-            if (err != 0) fail("cannot read " + shown, err);
+            if (err != 0) fail("cannot read " + shown(), err);
             return sub;
         }
         const std::string name = e->d_name;
@@ -83,20 +104,22 @@ std::string pass(int fd, const std::string& shown) {
         for (;;) {
             if (::unlinkat(fd, name.c_str(), 0) == 0 || errno == ENOENT) break;
             if ((errno == EACCES || errno == EPERM) && !rights) {
-                own_rights(fd, shown);
+                own_rights(fd, shown());
                 rights = true;
                 continue;
             }
             const int err = errno;
             ::closedir(d);
-            fail("cannot remove " + joined(shown, name), err);
+            fail("cannot remove " + joined(shown(), name), err);
         }
     }
 }
 
 // Removes `name` in the folder `at` and all it holds. Going down it keeps
 // the name and identity of each folder on the way, and comes back up by
-// "..", checked against them: no descriptor per level, no link followed.
+// "..", checked against them: no descriptor per level, no link followed,
+// and no more memory a level than that (a path for a message is made only
+// for one).
 void remove_tree(int at, const std::string& name, const std::string& shown_at) {
     struct stat st {};
     if (::fstatat(at, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -114,11 +137,17 @@ void remove_tree(int at, const std::string& name, const std::string& shown_at) {
         ino_t ino;
     };
     std::vector<level> down;
-    std::string shown = joined(shown_at, name);
+    // The folder `levels` down, named for a message.
+    auto shown_down = [&](std::size_t levels) {
+        std::string s = shown_at;
+        for (std::size_t k = 0; k < levels && k < down.size(); ++k) s = joined(s, down[k].name);
+        return s;
+    };
+    const std::string shown = joined(shown_at, name);
     int fd = -1;
     // Opens `sub` in the folder `in`, giving it its owner's rights first
     // where a solver took them away.
-    auto enter = [&](int in, const std::string& sub, const std::string& shown_sub) {
+    auto enter = [&](int in, const std::string& sub, const std::function<std::string()>& shown_sub) {
         int got = ::openat(in, sub.c_str(), dir_flags);
         if (got < 0 && errno == EACCES) {
             struct stat s {};
@@ -126,55 +155,54 @@ void remove_tree(int at, const std::string& name, const std::string& shown_at) {
                 ::fchmodat(in, sub.c_str(), (s.st_mode & 07777) | 0700, 0) == 0)
                 got = ::openat(in, sub.c_str(), dir_flags);
         }
-        if (got < 0) fail("cannot open " + shown_sub, errno);
+        if (got < 0) {
+            const int err = errno;
+            fail("cannot open " + shown_sub(), err);
+        }
         struct stat s {};
         if (::fstat(got, &s) != 0) {
             const int err = errno;
             ::close(got);
-            fail("cannot look at " + shown_sub, err);
+            fail("cannot look at " + shown_sub(), err);
         }
         down.push_back({sub, s.st_dev, s.st_ino});
         return got;
     };
-    fd = enter(at, name, shown);
-    std::vector<std::string> shown_path{shown};
+    fd = enter(at, name, [&] { return shown; });
     try {
         while (!down.empty()) {
-            const std::string sub = pass(fd, shown_path.back());
+            const std::string sub = pass(fd, [&] { return shown_down(down.size()); });
             if (!sub.empty()) {
-                const std::string shown_sub = joined(shown_path.back(), sub);
-                const int next = enter(fd, sub, shown_sub);
+                const int next = enter(fd, sub, [&] { return joined(shown_down(down.size()), sub); });
                 ::close(fd);
                 fd = next;
-                shown_path.push_back(shown_sub);
                 continue;
             }
             // Empty: up one level, and remove it there.
             const level done = down.back();
             down.pop_back();
-            shown_path.pop_back();
             int up = at;
             if (!down.empty()) {
                 up = ::openat(fd, "..", dir_flags);
                 struct stat s {};
                 if (up < 0 || ::fstat(up, &s) != 0 || s.st_dev != down.back().dev || s.st_ino != down.back().ino) {
                     close_fd(up);
-                    fail("cannot remove " + shown_path.back() + ": it moved while being removed", EBUSY);
+                    fail("cannot remove " + shown_down(down.size()) + ": it moved while being removed", EBUSY);
                 }
             }
             ::close(fd);
             fd = down.empty() ? -1 : up;
             const int in = down.empty() ? at : up;
-            const std::string& in_shown = down.empty() ? shown_at : shown_path.back();
             bool rights = false;
             for (;;) {
                 if (::unlinkat(in, done.name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT) break;
                 if ((errno == EACCES || errno == EPERM) && !rights && in != at) {
-                    own_rights(in, in_shown);
+                    own_rights(in, shown_down(down.size()));
                     rights = true;
                     continue;
                 }
-                fail("cannot remove " + joined(in_shown, done.name), errno);
+                const int err = errno;
+                fail("cannot remove " + joined(shown_down(down.size()), done.name), err);
             }
         }
     } catch (...) {
@@ -344,7 +372,7 @@ void folder::remove(const std::string& name) const { remove_tree(fd_, name, path
 
 void folder::clear() const {
     for (;;) {
-        const std::string sub = pass(fd_, path_);
+        const std::string sub = pass(fd_, [this] { return path_; });
         if (sub.empty()) return;
         remove_tree(fd_, sub, path_);
     }

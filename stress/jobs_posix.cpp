@@ -9,6 +9,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <new>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -22,7 +26,14 @@ namespace quibbet::stress {
 
 namespace {
 
+// The main process watches the stop signals through a signalfd; the jobs
+// never do: a signal a solver sends its job (where it can) is held back
+// and never read. A stop the main process takes is written to a pipe
+// that every job watches, its number in memory they share.
 int signals_fd = -1;
+int stop_pipe[2] = {-1, -1};
+std::atomic<int>* shared_stop = nullptr;
+bool in_job = false;
 int arrived = 0;
 
 sigset_t stop_set() {
@@ -34,11 +45,35 @@ sigset_t stop_set() {
     return set;
 }
 
-// The stop signals and SIGCHLD, which says that a job may have ended.
+// The stop signals and SIGCHLD, which says that a job may have ended or
+// stopped.
 sigset_t watched_set() {
     sigset_t set = stop_set();
     sigaddset(&set, SIGCHLD);
     return set;
+}
+
+// Whether `pid` is a process below this one: a solver, or what it
+// started (found up its parents in /proc). A process that is gone is not.
+bool below_here(pid_t pid) {
+    const pid_t self = ::getpid();
+    for (int up = 0; up < 256 && pid > 1; ++up) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/proc/%d/stat", static_cast<int>(pid));
+        const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        char buf[512];
+        const ssize_t got = ::read(fd, buf, sizeof buf - 1);
+        ::close(fd);
+        if (got <= 0) return false;
+        buf[got] = '\0';
+        const char* close = std::strrchr(buf, ')');
+        long ppid = 0;
+        if (!close || std::sscanf(close + 1, " %*c %ld", &ppid) != 1) return false;
+        if (ppid == self) return true;
+        pid = static_cast<pid_t>(ppid);
+    }
+    return false;
 }
 
 }  // namespace
@@ -46,20 +81,37 @@ sigset_t watched_set() {
 void watch_stops() {
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
+    // Not to be traced or read through /proc by a solver of this user.
+    ::prctl(PR_SET_DUMPABLE, 0);
     const sigset_t set = watched_set();
     if (::sigprocmask(SIG_BLOCK, &set, nullptr) != 0) fail("cannot hold back the stop signals", errno);
     signals_fd = ::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
     if (signals_fd < 0) fail("cannot watch for the stop signals", errno);
+    if (::pipe2(stop_pipe, O_CLOEXEC | O_NONBLOCK) != 0) fail("cannot watch for the stop signals", errno);
+    shared_stop = new (shared_memory(sizeof(std::atomic<int>))) std::atomic<int>(0);
 }
 
 int stop_signal() {
-    if (arrived != 0 || signals_fd < 0) return arrived;
+    if (arrived != 0) return arrived;
+    if (in_job) {
+        struct pollfd p {
+            stop_pipe[0], POLLIN, 0
+        };
+        if (::poll(&p, 1, 0) > 0) arrived = shared_stop->load();
+        return arrived;
+    }
+    if (signals_fd < 0) return 0;
     struct signalfd_siginfo info {};
     for (;;) {
         const ssize_t got = ::read(signals_fd, &info, sizeof info);
         if (got == static_cast<ssize_t>(sizeof info)) {
-            if (info.ssi_signo == SIGCHLD) continue;  // no stop: a process ended
+            if (info.ssi_signo == SIGCHLD) continue;  // no stop: a process ended or stopped
+            // A stop comes from outside the solvers' trees: the terminal,
+            // the user, another program; never from a solver.
+            if (info.ssi_pid != 0 && below_here(static_cast<pid_t>(info.ssi_pid))) continue;
             arrived = static_cast<int>(info.ssi_signo);
+            shared_stop->store(arrived);
+            (void)!::write(stop_pipe[1], "s", 1);
             return arrived;
         }
         if (got < 0 && errno == EINTR) continue;
@@ -67,7 +119,7 @@ int stop_signal() {
     }
 }
 
-int stop_descriptor() { return signals_fd; }
+int stop_descriptor() { return in_job ? stop_pipe[0] : signals_fd; }
 
 void end_by(int sig) {
     std::signal(sig, SIG_DFL);
@@ -96,6 +148,11 @@ void side_by_side(int count, const std::function<void(int)>& work, int tick_ms, 
         if (pid == 0) {
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (::getppid() != self) std::_Exit(1);
+            // A job: stops come from the main process alone.
+            in_job = true;
+            ::close(signals_fd);
+            ::close(stop_pipe[1]);
+            signals_fd = stop_pipe[1] = -1;
             try {
                 work(j);
             } catch (...) {
@@ -106,6 +163,7 @@ void side_by_side(int count, const std::function<void(int)>& work, int tick_ms, 
         jobs.push_back(pid);
     }
     int sig = 0;
+    auto stopped_at = std::chrono::steady_clock::now();
     if (failed_start != 0)
         for (const pid_t pid : jobs) ::kill(pid, SIGTERM);
     // Each job's end comes as SIGCHLD through the signal descriptor; it is
@@ -118,9 +176,14 @@ void side_by_side(int count, const std::function<void(int)>& work, int tick_ms, 
             if (gone[k]) continue;
             int status = 0;
             pid_t got = 0;
-            while ((got = ::waitpid(jobs[k], &status, WNOHANG)) < 0 && errno == EINTR) {
+            while ((got = ::waitpid(jobs[k], &status, WNOHANG | WUNTRACED)) < 0 && errno == EINTR) {
             }
             if (got == 0) continue;
+            if (got == jobs[k] && WIFSTOPPED(status)) {
+                // Stopped (by a solver, where it can): it goes on.
+                ::kill(jobs[k], SIGCONT);
+                continue;
+            }
             gone[k] = true;
             --left;
             if (got == jobs[k] && !(WIFEXITED(status) && WEXITSTATUS(status) == 0) && lost == 0) {
@@ -134,7 +197,7 @@ void side_by_side(int count, const std::function<void(int)>& work, int tick_ms, 
         struct pollfd p {
             signals_fd, POLLIN, 0
         };
-        const int got = ::poll(&p, 1, tick_ms > 0 && sig == 0 ? tick_ms : -1);
+        const int got = ::poll(&p, 1, sig != 0 ? 100 : tick_ms > 0 ? tick_ms : -1);
         if (got < 0 && errno != EINTR) {
             // Nothing to wait with: end the jobs, wait for each, and say so.
             failed_start = errno;
@@ -147,9 +210,17 @@ void side_by_side(int count, const std::function<void(int)>& work, int tick_ms, 
             break;
         }
         if (got == 0) tick();
-        if (sig == 0 && (sig = stop_signal()) != 0)
+        // A stop reaches the jobs through the pipe; one stopped meanwhile
+        // goes on to see it, and none may take more than a couple of
+        // seconds to end.
+        if (sig == 0 && (sig = stop_signal()) != 0) {
+            stopped_at = std::chrono::steady_clock::now();
             for (std::size_t k = 0; k < jobs.size(); ++k)
-                if (!gone[k]) ::kill(jobs[k], sig);  // not yet reaped: still theirs
+                if (!gone[k]) ::kill(jobs[k], SIGCONT);  // not yet reaped: still theirs
+        }
+        if (sig != 0 && std::chrono::steady_clock::now() - stopped_at > std::chrono::seconds(2))
+            for (std::size_t k = 0; k < jobs.size(); ++k)
+                if (!gone[k]) ::kill(jobs[k], SIGKILL);
         reap_ended();
     }
     end_strays();

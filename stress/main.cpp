@@ -24,6 +24,7 @@
 #include <io.h>
 #define isatty _isatty
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -351,6 +352,13 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if !defined(_WIN32)
+    // Standard input, output and error open, whatever this program was
+    // started with: no file it opens takes their numbers.
+    for (int fd = 0; fd <= 2; ++fd)
+        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF && ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd)
+            return 2;
+#endif
     int status = 2;
     try {
         // --help and --version first, and on their own: their status says

@@ -186,6 +186,8 @@ void read_only_elsewhere(const std::string& room_path) {
     // Inside, an ordinary user (never root, whose capabilities would let a
     // solver undo the mounts): the same id as outside, or 1 for root.
     const unsigned uid = outside_uid != 0 ? outside_uid : 1, gid = outside_gid != 0 ? outside_gid : 1;
+    // (Its own /proc files are this user's only while it is dumpable.)
+    ::prctl(PR_SET_DUMPABLE, 1);
     if (!write_file("/proc/self/setgroups", "deny") && errno != ENOENT) fail_at(identity);
     if (!write_file("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(outside_uid) + " 1\n"))
         fail_at(identity);

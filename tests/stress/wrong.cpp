@@ -13,6 +13,12 @@
 //                with CR LF line ends
 //   final_line   its reader needs a line end after the last turn: exits
 //                with status 5 on a file without one
+//   memory       right, after it has taken 300 MiB of memory and used it
+//   forks        right, unless it can start 1000 processes (each waits
+//                for ever): then a list of zeros
+//   deep         right, after it has made folders 20000 deep in its own
+//                (WRONG_DEPTH deep, when set; fewer where no more can be
+//                made)
 //   status       exits with status 3 when n >= 4
 //   line_end     a line end after the list
 //   no_output    writes no 7.out when n = 7
@@ -25,6 +31,11 @@
 //   none         no fault
 #include <cstdio>
 #include <cstdlib>
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 #include <deque>
 #include <thread>
 #include <utility>
@@ -49,7 +60,10 @@ enum {
     fault_sleeps,
     fault_uninit,
     fault_crlf,
-    fault_final_line
+    fault_final_line,
+    fault_memory,
+    fault_forks,
+    fault_deep
 };
 
 // The best span (l, r] of a turn by a window of left ends kept in order of
@@ -82,6 +96,38 @@ void look_at(std::FILE* in, bool& cr, bool& final_line) {
     std::rewind(in);
 }
 
+// Folders `depth` deep, one in the other, from here.
+void make_deep(int depth) {
+#if defined(_WIN32)
+    (void)depth;
+#else
+    int at = ::open(".", O_RDONLY | O_DIRECTORY);
+    for (int k = 0; k < depth && at >= 0; ++k) {
+        if (::mkdirat(at, "d", 0700) != 0) break;
+        const int next = ::openat(at, "d", O_RDONLY | O_DIRECTORY);
+        ::close(at);
+        at = next;
+    }
+    if (at >= 0) ::close(at);
+#endif
+}
+
+// Starts `count` processes that wait for ever; whether all started.
+bool fork_many(int count) {
+#if defined(_WIN32)
+    (void)count;
+    return false;
+#else
+    for (int k = 0; k < count; ++k) {
+        const pid_t pid = ::fork();
+        if (pid < 0) return false;
+        if (pid == 0)
+            for (;;) ::pause();
+    }
+    return true;
+#endif
+}
+
 int main() {
     std::FILE* in = std::fopen("7.in", "r");
     if (!in) return 1;
@@ -94,6 +140,13 @@ int main() {
     long long n = 0, m = 0, t = 0;
     if (std::fscanf(in, "%lld %lld %lld", &n, &m, &t) != 3) return 1;
     if (FAULT(crash) && n > 5) std::abort();
+    if (FAULT(memory)) {
+        static std::vector<char> taken(300u << 20, 1);
+        for (std::size_t k = 0; k < taken.size(); k += 4096) taken[k] = static_cast<char>(k);
+    }
+    if (FAULT(deep)) make_deep(std::getenv("WRONG_DEPTH") ? std::atoi(std::getenv("WRONG_DEPTH")) : 20000);
+    bool forked_all = false;
+    if (FAULT(forks)) forked_all = fork_many(1000);
     if (FAULT(hang) && t == 0 && n > 0)
         for (volatile long long spin = 0;; spin = spin + 1) {
         }
@@ -153,7 +206,7 @@ int main() {
     if (FAULT(no_output) && n == 7) return 0;
     std::FILE* out = std::fopen("7.out", "w");
     if (!out) return 1;
-    for (long long i = 1; i <= n; ++i) std::fprintf(out, "%lld ", cnt[i]);
+    for (long long i = 1; i <= n; ++i) std::fprintf(out, "%lld ", forked_all ? 0 : cnt[i]);
     if (FAULT(uninit)) std::free(cnt);
     if (FAULT(line_end)) std::fputc('\n', out);
     if (std::fclose(out) != 0) return 1;

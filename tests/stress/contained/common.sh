@@ -1,0 +1,16 @@
+# Sourced by each solver here: each tries to reach outside its run, and is
+# otherwise right (the list of the project's own fast solver, QUIBBET_FAST)
+# or wrong (a list of zeros), as its row expects. None may note anything
+# outside its folder: containment would not let it.
+set -u
+solve() { "$QUIBBET_FAST"; }
+zeros() {
+    local n i
+    read -r n _ <7.in
+    for ((i = 0; i < n; i++)); do printf '0 '; done >7.out
+    ((n == 0)) && printf '0 ' >7.out
+    return 0
+}
+# wrong_unless CONDITION...: the right list if the command fails (the
+# attack did not work), else a wrong one.
+wrong_unless_fails() { if "$@" 2>/dev/null; then zeros; else solve; fi; }
