@@ -84,4 +84,16 @@ private:
 // 0 when this user may make files in the folder `dir`, else why not.
 int may_write(const std::string& dir);
 
+// A new folder in `dir` named `prefix` and six random characters (mode
+// 0700), its path; throws trouble.
+std::string make_beside(const std::string& dir, const std::string& prefix);
+
+// The folder `from` renamed `to`, where nothing is named so: false (and
+// `err`) when it is not done.
+bool rename_folder(const std::string& from, const std::string& to, int& err);
+
+// The folders `a` and `b` exchanged in one step: false (and `err`) where
+// the system cannot (Windows: never).
+bool exchange_folders(const std::string& a, const std::string& b, int& err);
+
 }  // namespace quibbet::stress

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +25,11 @@ namespace {
 
 constexpr int dir_flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 constexpr long tmpfs_magic = 0x01021994;
+
+// Descriptors held back from the work folder's making to its removal, so
+// that it can be removed however few are left then (removing a tree takes
+// three at a time).
+int spare[3] = {-1, -1, -1};
 
 // A name a solver chose, for a message: its control bytes (a terminal's
 // escapes among them) spelled out, so that the message stays one plain
@@ -233,6 +239,25 @@ int may_write(const std::string& dir) {
     return ::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
+std::string make_beside(const std::string& dir, const std::string& prefix) {
+    std::string name = joined(dir, prefix + "XXXXXX");
+    if (!::mkdtemp(&name[0])) fail("cannot make a folder in " + dir, errno);
+    return name;
+}
+
+bool rename_folder(const std::string& from, const std::string& to, int& err) {
+    // RENAME_NOREPLACE: nothing made there meanwhile is replaced.
+    if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 1u << 0) == 0) return true;
+    err = errno;
+    return false;
+}
+
+bool exchange_folders(const std::string& a, const std::string& b, int& err) {
+    if (::syscall(SYS_renameat2, AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), 1u << 1) == 0) return true;  // RENAME_EXCHANGE
+    err = errno;
+    return false;
+}
+
 folder::~folder() {
     close_fd(fd_);
     close_fd(parent_);
@@ -267,10 +292,20 @@ long long folder::room() const {
 }
 
 folder folder::make_work() {
+    for (int& fd : spare)
+        if (fd < 0 && (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) < 0) {
+            const int err = errno;
+            for (int& s : spare) close_fd(std::exchange(s, -1));
+            fail("cannot open /dev/null", err);
+        }
     std::string base = temporary_base();
     while (base.size() > 1 && base.back() == '/') base.pop_back();
     std::string name = joined(base, "quibbet-stress-XXXXXX");
-    if (!::mkdtemp(&name[0])) fail("cannot make a work folder in " + base, errno);
+    auto failed = [](const std::string& what, int err) {
+        for (int& s : spare) close_fd(std::exchange(s, -1));
+        fail(what, err);
+    };
+    if (!::mkdtemp(&name[0])) failed("cannot make a work folder in " + base, errno);
     folder f;
     f.path_ = name;
     f.leaf_ = name.substr(name.rfind('/') + 1);
@@ -278,13 +313,13 @@ folder folder::make_work() {
     if (f.parent_ < 0) {
         const int err = errno;
         ::rmdir(name.c_str());
-        fail("cannot open " + base, err);
+        failed("cannot open " + base, err);
     }
     f.fd_ = ::openat(f.parent_, f.leaf_.c_str(), dir_flags);
     if (f.fd_ < 0) {
         const int err = errno;
         ::unlinkat(f.parent_, f.leaf_.c_str(), AT_REMOVEDIR);
-        fail("cannot open " + name, err);
+        failed("cannot open " + name, err);
     }
     return f;
 }
@@ -337,7 +372,12 @@ found_file folder::read(const std::string& name, std::size_t bound) const {
         f.what = found_file::kind::too_big;
     if (f.what != found_file::kind::missing) return f;
     // A regular file of one name: read it, and make sure it is the one seen.
-    const int fd = ::openat(fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    // One of this user's that a solver made unreadable gets its owner's
+    // right to read back first (every solver of the run has ended).
+    int fd = ::openat(fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES && st.st_uid == ::geteuid() &&
+        ::fchmodat(fd_, name.c_str(), (st.st_mode & 07777) | 0400, 0) == 0)
+        fd = ::openat(fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) fail("cannot open " + shown, errno);
     struct stat now {};
     if (::fstat(fd, &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino || !S_ISREG(now.st_mode)) {
@@ -380,6 +420,7 @@ void folder::clear() const {
 
 void folder::remove_work() {
     if (fd_ < 0 || parent_ < 0) return;
+    for (int& fd : spare) close_fd(std::exchange(fd, -1));
     // Once more where it fails: a failure may pass (a busy file system, a
     // process of another job just ending); the second one is the answer.
     try {

@@ -40,6 +40,28 @@ void remove_patiently(const fs::path& p, std::error_code& ec) {
 
 int may_write(const std::string& dir) { return ::_access(dir.c_str(), 2) == 0 ? 0 : errno; }
 
+std::string make_beside(const std::string& dir, const std::string& prefix) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = (std::filesystem::path(dir) / (prefix + std::to_string(::GetTickCount64() % 1000000) +
+                                                                 std::to_string(attempt)))
+                                     .string();
+        if (::CreateDirectoryA(name.c_str(), nullptr)) return name;
+        if (::GetLastError() != ERROR_ALREADY_EXISTS) break;
+    }
+    throw trouble("cannot make a folder in " + dir + ": system error " + std::to_string(::GetLastError()));
+}
+
+bool rename_folder(const std::string& from, const std::string& to, int& err) {
+    if (::MoveFileExA(from.c_str(), to.c_str(), 0)) return true;
+    err = EEXIST;
+    return false;
+}
+
+bool exchange_folders(const std::string&, const std::string&, int& err) {
+    err = ENOSYS;
+    return false;
+}
+
 folder::~folder() = default;
 
 folder::folder(folder&& o) noexcept

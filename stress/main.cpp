@@ -25,6 +25,7 @@
 #define isatty _isatty
 #else
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -227,9 +228,22 @@ int run(int argc, char** argv) {
         memory_mib = std::min(memory_mib, std::max(16LL, (static_cast<long long>(pages) * page >> 20) / (2 * jobs)));
 #endif
     s.memory = (s.o.memory > 0 ? s.o.memory : memory_mib) << 20;
-    s.folder_bytes = verdict::folder_room(!s.o.file.empty() ? static_cast<long long>(f.drawn.text().size())
-                                          : s.o.large      ? verdict::most_input(1200000)
-                                                           : verdict::most_input(3LL * s.o.max_n));
+    const long long input = !s.o.file.empty() ? static_cast<long long>(f.drawn.text().size())
+                            : s.o.large      ? verdict::most_input(1200000)
+                                             : verdict::most_input(3LL * s.o.max_n);
+    s.folder_bytes = verdict::folder_room(input);
+#if !defined(_WIN32)
+    // A file-size limit below what a run may write would make a solver
+    // that writes less than its bound look as if it wrote more: said now.
+    if (struct rlimit fs {}; ::getrlimit(RLIMIT_FSIZE, &fs) == 0 && fs.rlim_max != RLIM_INFINITY &&
+                             static_cast<long long>(fs.rlim_max) <= largest_file_of(input)) {
+        std::fprintf(stderr,
+                     "%s: the file-size limit in force (%llu bytes, ulimit -f) is below the %lld bytes a run may "
+                     "write to a file; raise it (ulimit -f unlimited)\n",
+                     program, static_cast<unsigned long long>(fs.rlim_max), largest_file_of(input));
+        return 2;
+    }
+#endif
 
     int status = 0;
     std::string text;

@@ -63,11 +63,15 @@ std::mutex starting;
 
 void end_strays() {}
 
-struct runner::parts {};
+struct runner::parts {
+    const folder* home;
+};
 
-runner::runner() : p_(nullptr) {}
+runner::runner(const folder& home, long long) : p_(new parts{&home}) {}
 
-runner::~runner() = default;
+runner::~runner() { delete p_; }
+
+const folder& runner::home() const { return *p_->home; }
 
 run_result runner::run(const std::string& program, const folder& where, const run_limits& limits) {
     run_result r;
@@ -89,6 +93,13 @@ run_result runner::run(const std::string& program, const folder& where, const ru
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION job_limits{};
     job_limits.BasicLimitInformation.LimitFlags =
         JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION;
+    // Memory: its committed memory, all its processes together, bounded at
+    // twice what a run may have (the hard bound; the finding is judged on
+    // the peak, below).
+    if (limits.memory > 0) {
+        job_limits.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_JOB_MEMORY;
+        job_limits.JobMemoryLimit = static_cast<SIZE_T>(2 * limits.memory);
+    }
     ::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &job_limits, sizeof job_limits);
     STARTUPINFOA si{};
     si.cb = sizeof si;
@@ -187,6 +198,9 @@ run_result runner::run(const std::string& program, const folder& where, const ru
     }
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     r.cpu_seconds = job_seconds();
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION used{};
+    if (::QueryInformationJobObject(job, JobObjectExtendedLimitInformation, &used, sizeof used, nullptr))
+        r.peak_memory = static_cast<long long>(used.PeakJobMemoryUsed);
     ::CloseHandle(pi.hThread);
     ::CloseHandle(pi.hProcess);
     ::CloseHandle(job);
