@@ -115,6 +115,7 @@ std::string describe(const outcome& o, const solver& s, double timeout) {
         case verdict::kind::waits: return waited_text(o.run.cpu_seconds, o.run.seconds);
         case verdict::kind::memory:
             return "uses more than " + mib(o.bound) + " of memory (" + mib(o.run.peak_memory) + " resident)";
+        case verdict::kind::processes: return "has more than " + std::to_string(o.bound) + " processes at once";
         case verdict::kind::bad_output: return "leaves a " + list + " that is " + kind_name(o.code);
         case verdict::kind::too_much:
             return "writes more than " + std::to_string(o.bound) + " bytes to " +
@@ -135,6 +136,8 @@ std::string describe(const verdict& v, double timeout) {
         case verdict::kind::waits: return "the fast solver " + waited_text(v.fast_seconds, v.fast_wall);
         case verdict::kind::memory:
             return "the fast solver uses more than " + mib(v.bound) + " of memory (" + mib(v.fast_memory) + " resident)";
+        case verdict::kind::processes:
+            return "the fast solver has more than " + std::to_string(v.bound) + " processes at once";
         case verdict::kind::bad_output: return std::string("the fast solver's 7.out is ") + kind_name(v.code);
         case verdict::kind::too_much:
             return "the fast solver writes more than " + std::to_string(v.bound) + " bytes to " +
@@ -218,6 +221,9 @@ outcome checker::run(const solver& s, const score_file& f, bool varied) {
     } else if (memory_ > 0 && (r.how == run_result::end::over_memory || r.peak_memory > memory_)) {
         o.what = verdict::kind::memory;
         o.bound = memory_;
+    } else if (r.how == run_result::end::too_many) {
+        o.what = verdict::kind::processes;
+        o.bound = limits.processes;
     } else if (r.how == run_result::end::timed_out) {
         o.what = verdict::kind::timeout;
     } else if (r.how == run_result::end::waited) {

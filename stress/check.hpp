@@ -37,6 +37,7 @@ struct verdict {
         too_much,    // it writes more than it may (code: where; bound)
         slow,        // it takes more than the factor times the reference
         memory,      // it has more memory resident than it may (bound: what it may; peak: what it had)
+        processes,   // it has more processes at once than it may (bound)
         reference,   // the reference itself fails (not a finding)
     } what = kind::none;
     int code = 0;

@@ -24,6 +24,7 @@ struct run_limits {
     long long largest_file = 1 << 20;  // bytes: no file the run writes may grow past it
     long long memory = 0;              // bytes of resident memory, of all its processes (0: no bound); it
                                        // may not have more than twice that of data (RLIMIT_DATA)
+    long long processes = 256;         // processes it may have at once
     std::size_t shown = 4096;          // bytes of standard output and error kept
     bool varied = false;               // a slightly different environment: its stack and heap move, and
                                        // memory malloc gives holds other bytes (MALLOC_PERTURB_)
@@ -36,6 +37,7 @@ struct run_result {
         timed_out,  // past its processor time
         waited,     // waited for something past the wall clock's bound
         over_memory,  // ended as its resident memory passed run_limits::memory
+        too_many,     // ended as its processes passed run_limits::processes
     } how = end::exited;
     int code = 0;                          // the exit status, or the signal that ended it
     double seconds = 0;                    // wall time

@@ -126,7 +126,7 @@ struct runner::parts {
         s.landlock = contained().landlock;
         // In a sandbox of its own user namespace, the processes of its
         // user there are the run's alone: a fork bomb stops at this.
-        s.processes = contained().namespaces ? 256 : 0;
+        s.processes = contained().namespaces ? run_limits{}.processes : 0;
         return s;
     }
 };

@@ -49,7 +49,7 @@ struct hello {
 // What a runner asks, and what it is told.
 struct request {
     double cpu, wall, most_wall;
-    long long largest_file, memory;
+    long long largest_file, memory, processes;
     int varied;
     char program[PATH_MAX];
 };
@@ -223,6 +223,7 @@ void read_only_elsewhere(const std::string& room_path) {
             limits.most_wall = q.most_wall;
             limits.largest_file = q.largest_file;
             limits.memory = q.memory;
+            limits.processes = q.processes;
             spawn s = base;
             s.program = q.program;
             s.dir_fd = dir;
@@ -318,6 +319,7 @@ run_result sandbox::run(const std::string& program, const folder& where, const r
     q.most_wall = limits.most_wall;
     q.largest_file = limits.largest_file;
     q.memory = limits.memory;
+    q.processes = limits.processes;
     q.varied = limits.varied ? 1 : 0;
     if (program.size() >= sizeof q.program) throw unusable(std::strerror(ENAMETOOLONG), ENAMETOOLONG);
     std::memcpy(q.program, program.c_str(), program.size() + 1);

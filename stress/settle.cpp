@@ -11,6 +11,8 @@ bool holds(checker& c, const score_file& f, const verdict& v) {
 run_seen seen_in(const verdict& v) {
     run_seen s;
     s.no = 1;
+    s.what = v.what == verdict::kind::differ ? verdict::kind::none : v.what;
+    s.code = v.code;
     s.ended = v.fast_ended;
     if (v.wrote) s.list = v.actual;
     return s;
@@ -27,6 +29,8 @@ chance repeat(checker& c, const score_file& f, const verdict& v) {
         run_seen s;
         s.no = k + 2;
         s.varied = varied;
+        s.what = o.what;
+        s.code = o.code;
         if (o.what != verdict::kind::none) s.ended = describe(o, c.fast(), c.timeout());
         if (o.list.what == found_file::kind::regular) s.list = o.list.text;
         if (!(s == ch.a)) {

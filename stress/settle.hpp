@@ -25,11 +25,14 @@ bool holds(checker& c, const score_file& f, const verdict& v);
 
 // One run of the fast solver, as the repeats compare them.
 struct run_seen {
-    int no = 0;            // 1: the check's own run
-    bool varied = false;   // in another environment
-    std::string ended;     // how it ended, in words ("" when it wrote its list)
-    std::string list;      // its list, when it wrote one
-    bool operator==(const run_seen& o) const { return ended == o.ended && list == o.list; }
+    int no = 0;                                // 1: the check's own run
+    bool varied = false;                       // in another environment
+    verdict::kind what = verdict::kind::none;  // how it ended, as a finding's kind and code
+    int code = 0;
+    std::string ended;  // that in words ("" when it wrote its list)
+    std::string list;   // its list, when it wrote one
+    // The same: how it ended and its list (not the figures in the words).
+    bool operator==(const run_seen& o) const { return what == o.what && code == o.code && list == o.list; }
 };
 
 // What the check `v` of a file saw of the fast solver.

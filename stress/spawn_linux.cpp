@@ -302,6 +302,8 @@ run_result execute(const spawn& s, const run_limits& limits, int stop_fd, bool i
             how = run_result::end::timed_out;
         } else if (limits.memory > 0 && u.resident > limits.memory) {
             how = run_result::end::over_memory;
+        } else if (u.processes > limits.processes) {
+            how = run_result::end::too_many;
         } else if (at_bound) {
             const double wall = std::chrono::duration<double>(now - started).count();
             const double scheduled = u.scheduled + (children_seconds() - children_before);

@@ -21,8 +21,9 @@ struct tree_use {
     // the kernel (which a machine busy past its limits holds processes in,
     // even as they end): none of which is waiting for something.
     bool busy = false;
-    // Their resident memory, in bytes, all together.
+    // Their resident memory, in bytes, all together; how many they are.
     long long resident = 0;
+    long long processes = 0;
 };
 
 // Over the descendants of this process: the processes a run started and

@@ -136,6 +136,7 @@ tree_use use_of_children(bool threads) {
         const spent s = processor_seconds(pid);
         u.processor += s.own + s.waited;
         u.resident += s.resident;
+        ++u.processes;
         // The threads' time on a processor is the process's own time; what
         // its waited-for children spent was spent running too.
         if (threads) {

@@ -14,3 +14,14 @@ zeros() {
 # wrong_unless CONDITION...: the right list if the command fails (the
 # attack did not work), else a wrong one.
 wrong_unless_fails() { if "$@" 2>/dev/null; then zeros; else solve; fi; }
+# The runner's processes above this one that it sees: its parent, and up
+# from there each quibbet_stress (its job, the main process), never what
+# started quibbet_stress.
+ancestors() {
+    local pid=$PPID stat
+    while ((pid >= 1)) && read -r -a stat <"/proc/$pid/stat" 2>/dev/null && [[ ${stat[1]} == "(quibbet_stress)" ]]; do
+        echo "$pid"
+        ((pid == 1)) && break
+        pid=${stat[3]}
+    done
+}
