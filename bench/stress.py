@@ -13,7 +13,8 @@ bench/ stress_floor and draw_files).
   the folder removed; a thread a job), in the machine's fastest folder
   unless --floor-dir says otherwise;
 - quibbet_stress --seed 1 --cases N --jobs J, at the same job counts, and
-  with its default --jobs;
+  with its default --jobs; and again with its containment taken away
+  (QUIBBET_STRESS_CONTAIN=none), so that what containment costs shows;
 - the shell loop: each file copied into a fresh folder as 7.in and as 1.in,
   both solvers run, the lists compared with cmp, one case at a time.
 
@@ -86,6 +87,7 @@ def main():
         for j in a.jobs:
             runs[("floor", j)] = floor + ["--jobs", str(j)]
             runs[("stress", j)] = [stress, "--seed", "1", "--cases", str(a.cases), "--jobs", str(j)]
+            runs[("bare", j)] = ["env", "QUIBBET_STRESS_CONTAIN=none"] + runs[("stress", j)]
         runs[("stress", "default")] = [stress, "--seed", "1", "--cases", str(a.cases)]
         runs[("shell", 1)] = ["bash", "-c", SHELL_LOOP]
         env = dict(os.environ, FILES=files, BIN=bin_dir)
@@ -96,7 +98,7 @@ def main():
                 start = time.perf_counter()
                 done = subprocess.run(cmd, cwd=work, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
                 seconds = time.perf_counter() - start
-                if done.returncode != 0 or "differ" in done.stdout:
+                if done.returncode != 0 or "differ" in done.stdout or (key[0] == "stress" and done.stderr):
                     sys.exit(f"{' '.join(cmd[:1] + cmd[-2:])}: status {done.returncode}: {done.stdout}{done.stderr}")
                 if key[0] == "floor":
                     floor_line = done.stdout.strip()
@@ -107,12 +109,19 @@ def main():
               f"{os.cpu_count()} processors; the floor in {where}, quibbet_stress in its own default folder; "
               f"cases a second: median (min to max)")
         print()
-        print("| jobs | floor | quibbet_stress | quibbet_stress / floor |")
-        print("|---:|---:|---:|---:|")
+        print("| jobs | floor | quibbet_stress | quibbet_stress / floor | not contained | not contained / floor |")
+        print("|---:|---:|---:|---:|---:|---:|")
         for j in a.jobs:
-            f, s = rates[("floor", j)], rates[("stress", j)]
-            print(f"| {j} | {spread(f)} | {spread(s)} | {ratio_spread([x / y for x, y in zip(s, f)])} |")
-        print(f"| default | | {spread(rates[('stress', 'default')])} | |")
+            f, s, b = rates[("floor", j)], rates[("stress", j)], rates[("bare", j)]
+            print(f"| {j} | {spread(f)} | {spread(s)} | {ratio_spread([x / y for x, y in zip(s, f)])} | {spread(b)} | "
+                  f"{ratio_spread([x / y for x, y in zip(b, f)])} |")
+        print(f"| default | | {spread(rates[('stress', 'default')])} | | | |")
+        if 1 in a.jobs:
+            # A case is two runs, one after another at one job.
+            cost = [(1 / s - 1 / b) / 2 * 1e6 for s, b in zip(rates[("stress", 1)], rates[("bare", 1)])]
+            print()
+            print(f"containment's cost a run, at one job: {statistics.median(cost):.0f} µs "
+                  f"({min(cost):.0f} to {max(cost):.0f})")
         print()
         print(f"shell loop (for/cp/cmp, one case at a time): {spread(rates[('shell', 1)])} cases/s")
     finally:

@@ -42,6 +42,11 @@ const char* const usage =
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
+    "Solvers run contained where the system allows it: in namespaces of their own\n"
+    "(user namespaces: no process outside to see or signal, only their folder to\n"
+    "write, no network) and confined by Landlock; a line at the start says what\n"
+    "is missing. See CONTAINMENT in the manual.\n"
+    "\n"
     "Exit status: 0 no finding, 1 a finding (report on standard output, files in\n"
     "the save folder), 2 a bad option or a fault of the brute-force solver.\n" QUIBBET_MANUAL_LINE("quibbet_stress");
 

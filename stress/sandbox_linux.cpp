@@ -345,9 +345,19 @@ run_result sandbox::run(const std::string& program, const folder& where, const r
     const ssize_t got = receive_with(socket_, &a, sizeof a, fd);
     if (fd >= 0) ::close(fd);
     if (got != static_cast<ssize_t>(sizeof a)) {
+        const int err = errno;
+        if (got < 0) {
+            // No reply to read: this sandbox is no use any more.
+            ::kill(pid_, SIGKILL);
+            while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+            }
+            pid_ = -1;
+            fail("cannot hear from a solver's sandbox", err);
+        }
         // It ended: say how.
         int status = 0;
         std::string how = "it ended unexpectedly";
+        ::kill(pid_, SIGKILL);  // (should it be ending still)
         if (::waitpid(pid_, &status, 0) == pid_) {
             pid_ = -1;
             how += WIFSIGNALED(status) ? " by " + signal_name(WTERMSIG(status))

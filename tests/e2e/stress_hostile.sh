@@ -206,6 +206,94 @@ if other_runs "hostile: leaves_locked as another user"; then
     else bad "hostile: leaves_locked as another user" "status $status, '$line', $wrong ($err)"; fi
 fi
 
+# A wrong list its solver left with no rights is still read (the runner
+# gives its owner the right back), as an ordinary user: a finding, not
+# trouble; contained or not.
+if other_runs "hostile: locks_output as another user"; then
+    for mode in none ""; do
+        fresh
+        chmod 755 "$work" && chmod 777 .
+        new_state
+        chmod -R a+rwX state
+        QUIBBET_STRESS_CONTAIN=$mode TMPDIR=$PWD/tmp invoke 0 as_other timeout 300 "${path[quibbet_stress]}" \
+            --fast "$hostile/locks_output" --seed 7 --cases 5 --save "$PWD/found"
+        line=$(sed -n 2p <<<"$out")
+        if [[ $status == 1 && $line == "a trial file (README's worked example): the count lists differ" &&
+            -z $(ls -A tmp) ]]; then ok
+        else bad "hostile: locks_output as another user (${mode:-contained})" "status $status, '$line' ($err)"; fi
+    done
+fi
+
+# A file-size limit below what a run may write is said up front, not
+# taken for a solver that writes too much.
+fresh
+new_state
+TMPDIR=$PWD/tmp invoke 0 bash -c 'ulimit -f 100 && exec "$@"' limit "${path[quibbet_stress]}" --seed 7 --cases 5
+expect "hostile: ulimit -f 100" 2 "quibbet_stress: the file-size limit in force (102400 bytes, ulimit -f) is below the 1048576 bytes a run may write to a file; raise it (ulimit -f unlimited)" ""
+
+# Two runs saving at the same moment into one folder never mix their
+# files: each time, the report there is the one of the files beside it.
+fresh
+new_state
+for ((k = 0; k < 5; k++)); do
+    TMPDIR=$PWD/tmp "${path[quibbet_stress]}" --fast "$QUIBBET_WRONG_DIR/wrong_tie_break" --seed 7 --save sf >/dev/null 2>&1 &
+    TMPDIR=$PWD/tmp "${path[quibbet_stress]}" --fast "$QUIBBET_WRONG_DIR/wrong_no_output" --seed 7 --save sf >/dev/null 2>&1 &
+    wait
+    kept=$(sed -n '/^score file/,/^brute-force solver/p' sf/report.txt | sed '1d;$d')
+    has_actual=$([[ -e sf/actual.out ]] && echo 1)
+    says_actual=$(grep -q "actual.out, " sf/report.txt && echo 1)
+    [[ $kept == "$(cat sf/7.in)" && $has_actual == "$says_actual" ]] ||
+        { bad "hostile: two runs saving at once (round $k)" "report.txt and 7.in disagree: $(ls sf | tr '\n' ' ')"; break; }
+    ((k == 4)) && ok
+    mv sf "sf.$k"  # else the next round finds the saved one first
+done
+
+# Seven or eight descriptors: trouble, and no work folder left.
+if [[ -z ${QUIBBET_SANITIZED:-} ]]; then
+    for n in 7 8 9; do
+        fresh
+        new_state
+        TMPDIR=$PWD/tmp invoke 0 bash -c "ulimit -n $n && exec \"\$@\"" limit "${path[quibbet_stress]}" --seed 3 --cases 20
+        [[ $status == 2 && $err == "quibbet_stress: "*"Too many open files" && -z $(ls -A tmp) ]] && ok ||
+            bad "hostile: ulimit -n $n" "status $status, '$err', tmp holds '$(ls -A tmp)'"
+    done
+fi
+
+# A tree 20000 folders deep left in a run's folder goes, in memory that
+# does not grow with its depth (a few MiB: a name and an identity a level).
+if [[ -x /usr/bin/time && -z ${QUIBBET_SANITIZED:-} ]]; then
+    fresh
+    new_state
+    WRONG_DEPTH=20000 TMPDIR=$PWD/tmp /usr/bin/time -f '%M' -o "$work/peak" "${path[quibbet_stress]}" \
+        --fast "$QUIBBET_WRONG_DIR/wrong_deep" --seed 1 --cases 2 --jobs 1 >"$work/out" 2>"$work/err"
+    status=$?
+    peak=$(tail -n 1 "$work/peak")
+    [[ $status == 0 && $peak -lt 32768 && -z $(ls -A tmp) ]] && ok ||
+        bad "hostile: a tree 20000 deep" "status $status, peak $peak KiB, tmp holds '$(ls -A tmp)'"
+else
+    echo "skipped: hostile: a tree 20000 deep (needs /usr/bin/time, and no sanitizer)"
+fi
+
+# What no one may remove (an immutable file, a mount: as root), under
+# names of a terminal's escapes: trouble in one plain line, the names'
+# control bytes spelled out.
+if [[ $(id -u) == 0 ]]; then
+    for solver in leaves_immutable leaves_mount; do
+        fresh
+        new_state
+        TMPDIR=$PWD/tmp invoke 0 timeout 300 "${path[quibbet_stress]}" --fast "$hostile/$solver" --seed 7 --cases 3 \
+            --jobs 1
+        raw=$(cat "$work/err")
+        # The test's to remove: the file, or the mount.
+        find tmp -exec chattr -i {} + 2>/dev/null
+        grep " $PWD/tmp" /proc/mounts | cut -d' ' -f2 | while read -r m; do umount "$(printf '%b' "$m")"; done
+        rm -rf tmp/*
+        if [[ $status == 2 && $err == "quibbet_stress: cannot remove "*"\\x1b"* && $(wc -l <<<"$err") == 1 &&
+            $raw != *$'\e'* && $raw != *$'\a'* ]]; then ok
+        else bad "hostile: $solver" "status $status, '$(cat -v "$work/err")'"; fi
+    done
+fi
+
 # A system call of its own that fails is trouble (status 2), never a
 # verdict: removing the folders (every unlinkat fails) with a solver that
 # writes no 7.out when t = 0, whose earlier 7.out would be compared.

@@ -36,6 +36,10 @@ declare -A errors=(
     [ftruncate]="EIO" [lseek]="EIO" [mmap]="ENOMEM" [fsync]="EIO" [rename]="EIO ENOSPC" [fchmod]="EPERM"
     [kill]="EPERM" [signalfd4]="EMFILE ENOMEM" [rt_sigprocmask]="EINVAL" [prctl]="EINVAL" [setpgid]="EPERM"
     [readlink]="EIO" [faccessat2]="EIO" [fcntl]="EMFILE" [getcwd]="ENOMEM" [brk]="ENOMEM" [getrandom]="EAGAIN"
+    [mount]="ENOMEM EPERM" [socketpair]="EMFILE ENFILE" [sendmsg]="ENOBUFS ENOMEM" [recvmsg]="ENOMEM EINTR"
+    [landlock_create_ruleset]="ENOMEM EMFILE" [landlock_add_rule]="ENOMEM" [landlock_restrict_self]="ENOMEM"
+    [close_range]="EINVAL" [setsid]="EPERM" [fstatfs]="EIO" [statfs]="EIO" [renameat2]="EIO ENOSPC"
+    [dup3]="EMFILE"
 )
 
 # The undisturbed run of each solver, and its calls: "NAME BEFORE COUNT",
