@@ -135,7 +135,8 @@ std::string describe(const verdict& v, double timeout) {
             return "the fast solver runs past the " + seconds_text(timeout) + " s timeout of processor time";
         case verdict::kind::waits: return "the fast solver " + waited_text(v.fast_seconds, v.fast_wall);
         case verdict::kind::memory:
-            return "the fast solver uses more than " + mib(v.bound) + " of memory (" + mib(v.fast_memory) + " resident)";
+            return "the fast solver uses more than " + mib(v.bound) + " of memory (" + mib(v.fast_memory) +
+                   " resident)";
         case verdict::kind::processes:
             return "the fast solver has more than " + std::to_string(v.bound) + " processes at once";
         case verdict::kind::bad_output: return std::string("the fast solver's 7.out is ") + kind_name(v.code);

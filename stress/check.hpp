@@ -51,8 +51,8 @@ struct verdict {
     long long bound = 0;      // too_much: the bytes it may write there
     double fast_seconds = 0;  // processor time of each
     double reference_seconds = 0;
-    double fast_wall = 0;         // the fast solver's wall time
-    long long fast_memory = 0;    // its peak resident memory, in bytes
+    double fast_wall = 0;       // the fast solver's wall time
+    long long fast_memory = 0;  // its peak resident memory, in bytes
     std::string brute_problem;  // reference: what went wrong
 
     // The same kind of finding: what it is, and the status or signal.

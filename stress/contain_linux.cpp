@@ -44,11 +44,14 @@ std::string uncontained_line(const containment& c) {
     if (c.why_not.empty()) return {};
     std::string can;
     if (!c.namespaces)
-        can += "see the processes of this user, leave processes that the runner must find, use the network, fill its "
-               "folder past a file's bound";
+        can +=
+            "see the processes of this user, leave processes that the runner must find, use the network, fill its "
+            "folder past a file's bound";
     if (!c.namespaces && c.landlock < 6) can += ", signal this program";
-    if (c.landlock == 0) can += std::string(can.empty() ? "" : ", ") + "write outside its folder";
-    else if (!c.namespaces && c.landlock < 4) can += ", use TCP";
+    if (c.landlock == 0)
+        can += std::string(can.empty() ? "" : ", ") + "write outside its folder";
+    else if (!c.namespaces && c.landlock < 4)
+        can += ", use TCP";
     return "quibbet_stress: solvers are not fully contained here, " + c.why_not + ": a solver can " + can;
 }
 

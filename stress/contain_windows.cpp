@@ -11,8 +11,9 @@ containment decided;
 }  // namespace
 
 void decide_containment(const folder&) {
-    decided.why_not = "no namespaces or Landlock on Windows (a job object ends each run's processes and bounds their "
-                      "memory)";
+    decided.why_not =
+        "no namespaces or Landlock on Windows (a job object ends each run's processes and bounds their "
+        "memory)";
 }
 
 const containment& contained() { return decided; }

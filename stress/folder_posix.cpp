@@ -11,8 +11,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -149,7 +149,6 @@ void remove_tree(int at, const std::string& name, const std::string& shown_at) {
         for (std::size_t k = 0; k < levels && k < down.size(); ++k) s = joined(s, down[k].name);
         return s;
     };
-    const std::string shown = joined(shown_at, name);
     int fd = -1;
     // Opens `sub` in the folder `in`, giving it its owner's rights first
     // where a solver took them away.
@@ -174,7 +173,7 @@ void remove_tree(int at, const std::string& name, const std::string& shown_at) {
         down.push_back({sub, s.st_dev, s.st_ino});
         return got;
     };
-    fd = enter(at, name, [&] { return shown; });
+    fd = enter(at, name, [&] { return joined(shown_at, name); });
     try {
         while (!down.empty()) {
             const std::string sub = pass(fd, [&] { return shown_down(down.size()); });
@@ -253,7 +252,8 @@ bool rename_folder(const std::string& from, const std::string& to, int& err) {
 }
 
 bool exchange_folders(const std::string& a, const std::string& b, int& err) {
-    if (::syscall(SYS_renameat2, AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), 1u << 1) == 0) return true;  // RENAME_EXCHANGE
+    if (::syscall(SYS_renameat2, AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), 1u << 1) == 0)
+        return true;  // RENAME_EXCHANGE
     err = errno;
     return false;
 }

@@ -42,8 +42,8 @@ int may_write(const std::string& dir) { return ::_access(dir.c_str(), 2) == 0 ? 
 
 std::string make_beside(const std::string& dir, const std::string& prefix) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = (std::filesystem::path(dir) / (prefix + std::to_string(::GetTickCount64() % 1000000) +
-                                                                 std::to_string(attempt)))
+        const std::string name = (std::filesystem::path(dir) /
+                                  (prefix + std::to_string(::GetTickCount64() % 1000000) + std::to_string(attempt)))
                                      .string();
         if (::CreateDirectoryA(name.c_str(), nullptr)) return name;
         if (::GetLastError() != ERROR_ALREADY_EXISTS) break;

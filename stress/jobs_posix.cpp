@@ -9,13 +9,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
 #include <vector>
 
 #include "stress/jobs.hpp"

@@ -35,10 +35,9 @@ constexpr unsigned create_version = 1u << 0;
 constexpr int rule_path_beneath = 1;
 
 // File system rights: everything that changes it.
-constexpr std::uint64_t write_file = 1ull << 1, remove_dir = 1ull << 4, remove_file = 1ull << 5,
-                        make_char = 1ull << 6, make_dir = 1ull << 7, make_reg = 1ull << 8, make_sock = 1ull << 9,
-                        make_fifo = 1ull << 10, make_block = 1ull << 11, make_sym = 1ull << 12,
-                        refer = 1ull << 13, truncate = 1ull << 14;
+constexpr std::uint64_t write_file = 1ull << 1, remove_dir = 1ull << 4, remove_file = 1ull << 5, make_char = 1ull << 6,
+                        make_dir = 1ull << 7, make_reg = 1ull << 8, make_sock = 1ull << 9, make_fifo = 1ull << 10,
+                        make_block = 1ull << 11, make_sym = 1ull << 12, refer = 1ull << 13, truncate = 1ull << 14;
 constexpr std::uint64_t bind_tcp = 1ull << 0, connect_tcp = 1ull << 1;
 constexpr std::uint64_t scope_abstract_unix_socket = 1ull << 0, scope_signal = 1ull << 1;
 

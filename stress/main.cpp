@@ -229,14 +229,14 @@ int run(int argc, char** argv) {
 #endif
     s.memory = (s.o.memory > 0 ? s.o.memory : memory_mib) << 20;
     const long long input = !s.o.file.empty() ? static_cast<long long>(f.drawn.text().size())
-                            : s.o.large      ? verdict::most_input(1200000)
-                                             : verdict::most_input(3LL * s.o.max_n);
+                            : s.o.large       ? verdict::most_input(1200000)
+                                              : verdict::most_input(3LL * s.o.max_n);
     s.folder_bytes = verdict::folder_room(input);
 #if !defined(_WIN32)
     // A file-size limit below what a run may write would make a solver
     // that writes less than its bound look as if it wrote more: said now.
-    if (struct rlimit fs {}; ::getrlimit(RLIMIT_FSIZE, &fs) == 0 && fs.rlim_max != RLIM_INFINITY &&
-                             static_cast<long long>(fs.rlim_max) <= largest_file_of(input)) {
+    if (struct rlimit fs{}; ::getrlimit(RLIMIT_FSIZE, &fs) == 0 && fs.rlim_max != RLIM_INFINITY &&
+                            static_cast<long long>(fs.rlim_max) <= largest_file_of(input)) {
         std::fprintf(stderr,
                      "%s: the file-size limit in force (%llu bytes, ulimit -f) is below the %lld bytes a run may "
                      "write to a file; raise it (ulimit -f unlimited)\n",
@@ -304,17 +304,15 @@ int run(int argc, char** argv) {
             const bool terminal = isatty(2) != 0;
             long long from = 1;
             for (;;) {
-                const search_result r =
-                    search(s, work, static_cast<int>(jobs), from, terminal, [&](long long done) {
-                        const double elapsed =
-                            std::chrono::duration<double>(clock_type::now() - s.started).count();
-                        char left[48] = "";
-                        if (s.o.seconds > 0)
-                            std::snprintf(left, sizeof left, ", %.0f s left", std::max(0.0, s.o.seconds - elapsed));
-                        std::fprintf(stderr, "\r%s: seed %llu, %lld of %lld cases, %.0f/s%s\033[K", program,
-                                     static_cast<unsigned long long>(s.o.seed), from - 1 + done, s.o.cases,
-                                     elapsed > 0 ? static_cast<double>(from - 1 + done) / elapsed : 0.0, left);
-                    });
+                const search_result r = search(s, work, static_cast<int>(jobs), from, terminal, [&](long long done) {
+                    const double elapsed = std::chrono::duration<double>(clock_type::now() - s.started).count();
+                    char left[48] = "";
+                    if (s.o.seconds > 0)
+                        std::snprintf(left, sizeof left, ", %.0f s left", std::max(0.0, s.o.seconds - elapsed));
+                    std::fprintf(stderr, "\r%s: seed %llu, %lld of %lld cases, %.0f/s%s\033[K", program,
+                                 static_cast<unsigned long long>(s.o.seed), from - 1 + done, s.o.cases,
+                                 elapsed > 0 ? static_cast<double>(from - 1 + done) / elapsed : 0.0, left);
+                });
                 if (terminal) std::fputs("\r\033[K", stderr);
                 if (r.first == 0) {
                     // Every case before `from` was compared, and each one from there on.

@@ -114,9 +114,9 @@ std::string parse(int argc, char** argv, options& o) {
             value = arg.substr(eq + 1);
             has_value = true;
         }
-        static const char* const valued[] = {"--fast",   "--brute", "--cases",     "--seconds", "--seed",
-                                             "--max-n",  "--jobs",  "--timeout",   "--save",    "--reference",
-                                             "--slow",   "--file",  "--memory"};
+        static const char* const valued[] = {"--fast",  "--brute", "--cases",   "--seconds", "--seed",
+                                             "--max-n", "--jobs",  "--timeout", "--save",    "--reference",
+                                             "--slow",  "--file",  "--memory"};
         bool known = false;
         for (const char* v : valued) known = known || name == v;
         if (!known) {

@@ -107,7 +107,7 @@ namespace {
 // the plain layout's: "\r" and "\t" spelled out, and a last line without
 // its line end said so.
 std::string shown(const score_file& f) {
-    const std::string text = f.text();
+    std::string text = f.text();
     if (f.raw.empty() && f.form.plain()) return text;
     std::string out;
     for (const char c : text) {

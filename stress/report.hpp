@@ -47,10 +47,10 @@ struct finding {
     verdict v;              // the kept file's own check
     long long tries = 0;    // the shrink's candidates
     bool shrunk = false;
-    bool cut_short = false;  // --seconds ran out while shrinking
-    bool kept_drawn = false;  // about time: the shrunk file did not hold, so the file as drawn is kept
-    chance luck;              // two runs of the kept file that differ
-    std::string layout_note;  // what the layout has to do with it, when it has
+    bool cut_short = false;     // --seconds ran out while shrinking
+    bool kept_drawn = false;    // about time: the shrunk file did not hold, so the file as drawn is kept
+    chance luck;                // two runs of the kept file that differ
+    std::string layout_note;    // what the layout has to do with it, when it has
     std::string why;            // the kept file turn by turn (explain.hpp)
     bool saved_before = false;  // the finding saved by an earlier run, there still
 };

@@ -34,8 +34,8 @@ struct run_result {
     enum class end {
         exited,
         signalled,
-        timed_out,  // past its processor time
-        waited,     // waited for something past the wall clock's bound
+        timed_out,    // past its processor time
+        waited,       // waited for something past the wall clock's bound
         over_memory,  // ended as its resident memory passed run_limits::memory
         too_many,     // ended as its processes passed run_limits::processes
     } how = end::exited;

@@ -131,8 +131,8 @@ struct runner::parts {
     }
 };
 
-runner::runner(const folder& home, long long bytes) : p_(new parts) {
-    std::unique_ptr<parts> p(p_);
+runner::runner(const folder& home, long long bytes) : p_(nullptr) {
+    auto p = std::make_unique<parts>();
     p->home = &home;
     // The signals this process ignores (its own choice, or as it was
     // started): a solver gets each back as the default.
@@ -153,7 +153,7 @@ runner::runner(const folder& home, long long bytes) : p_(new parts) {
         p->box = sandbox::start(home, bytes, p->base(), why);
         if (!p->box) throw trouble("cannot start a sandbox any more: " + why);
     }
-    p.release();
+    p_ = p.release();
 }
 
 runner::~runner() { delete p_; }

@@ -127,9 +127,9 @@ run_result runner::run(const std::string& program, const folder& where, const ru
     BOOL made = FALSE;
     DWORD made_error = 0;
     for (int attempt = 0; attempt < 5; ++attempt) {
-        made = ::CreateProcessA(program.c_str(), &command[0], nullptr, nullptr, TRUE,
-                                CREATE_SUSPENDED | CREATE_NO_WINDOW, limits.varied ? &block[0] : nullptr,
-                                where.name().c_str(), &si, &pi);
+        made =
+            ::CreateProcessA(program.c_str(), &command[0], nullptr, nullptr, TRUE, CREATE_SUSPENDED | CREATE_NO_WINDOW,
+                             limits.varied ? &block[0] : nullptr, where.name().c_str(), &si, &pi);
         made_error = ::GetLastError();
         if (made || made_error == ERROR_BAD_EXE_FORMAT || made_error == ERROR_FILE_NOT_FOUND ||
             made_error == ERROR_ACCESS_DENIED || made_error == ERROR_PATH_NOT_FOUND)

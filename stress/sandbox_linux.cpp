@@ -115,7 +115,8 @@ ssize_t receive_with(int socket, void* data, std::size_t size, int& fd) {
         if (got < 0 && errno == EINTR) continue;
         if (got > 0)
             for (struct cmsghdr* c = CMSG_FIRSTHDR(&m); c; c = CMSG_NXTHDR(&m, c))
-                if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS) std::memcpy(&fd, CMSG_DATA(c), sizeof fd);
+                if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS)
+                    std::memcpy(&fd, CMSG_DATA(c), sizeof fd);
         return got;
     }
 }

@@ -268,17 +268,18 @@ layout nearest_layout(const std::string& b, std::size_t first, std::size_t heade
     l.crlf = b.find("\r\n") != std::string::npos;
     const bool tabs = b.find('\t', first) != std::string::npos, runs = b.find("  ", first) != std::string::npos;
     l.between = tabs && (runs || b.find(' ', first) != std::string::npos) ? layout::gap::mixed
-                : tabs                                             ? layout::gap::tab
-                : runs                                             ? layout::gap::spaces
-                                                                   : layout::gap::space;
+                : tabs                                                    ? layout::gap::tab
+                : runs                                                    ? layout::gap::spaces
+                                                                          : layout::gap::space;
     l.one_line = header < last && b.find('\n', first) >= last;
     for (std::size_t k = b.find('\n', header); k != std::string::npos && k + 1 < b.size() && !l.bare_ends; ++k)
         l.bare_ends = b[k] >= '0' && b[k] <= '9' && (b[k + 1] == '\n' || b[k + 1] == '\r');
     l.blank_lines = b.find("\n\n") != std::string::npos || b.find("\n\r\n") != std::string::npos;
     l.leading = !b.empty() && space(static_cast<unsigned char>(b[0]));
     const char e = b.empty() ? '\n' : b.back();
-    l.end = e == '\n' ? layout::ending::line_end : space(static_cast<unsigned char>(e)) ? layout::ending::space
-                                                                                        : layout::ending::digit;
+    l.end = e == '\n'                              ? layout::ending::line_end
+            : space(static_cast<unsigned char>(e)) ? layout::ending::space
+                                                   : layout::ending::digit;
     return l;
 }
 
@@ -289,7 +290,9 @@ std::string parse(Next next, score_file& f, bool all) {
     int header[3] = {0, 0, 0};
     const char* const names[] = {"n", "m", "t"};
     std::size_t from[3] = {}, to[3] = {}, first = 0, last = 0;
-    auto too_long = [&] { return "it holds more than the " + std::to_string(most_bytes >> 20) + " MiB this program reads"; };
+    auto too_long = [&] {
+        return "it holds more than the " + std::to_string(most_bytes >> 20) + " MiB this program reads";
+    };
     for (int k = 0; k < 3; ++k) {
         const int got = in.next_int(header[k], from[k], to[k]);
         if (bytes.over) return too_long();

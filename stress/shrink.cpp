@@ -254,8 +254,8 @@ struct shrinker {
 
 }  // namespace
 
-score_file shrink(score_file f, const std::function<bool(const score_file&)>& shows, long long& tries,
-                  int least_turns, const std::function<bool()>& stop, bool* stopped) {
+score_file shrink(score_file f, const std::function<bool(const score_file&)>& shows, long long& tries, int least_turns,
+                  const std::function<bool()>& stop, bool* stopped) {
     shrinker s{shows, tries, least_turns, stop, {}};
     s.seen[std::hash<std::string>{}(f.text())] = true;
     if (stopped) *stopped = false;

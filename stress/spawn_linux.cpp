@@ -38,6 +38,41 @@ struct failure {
     int err;
 };
 
+// Closes every descriptor from `first` on: close_range, or where the
+// kernel has none, those /proc/self/fd lists (system calls only).
+int close_from(int first) {
+#if defined(SYS_close_range)
+    if (::syscall(SYS_close_range, static_cast<unsigned>(first), ~0u, 0u) == 0) return 0;
+#endif
+    const int dir = ::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return -1;
+    for (;;) {
+        alignas(8) char buf[4096];
+        const long got = ::syscall(SYS_getdents64, dir, buf, sizeof buf);
+        if (got < 0) {
+            ::close(dir);
+            return -1;
+        }
+        if (got == 0) break;
+        for (long at = 0; at < got;) {
+            // struct linux_dirent64: ino (8), off (8), reclen (2), type (1), name.
+            unsigned short reclen = 0;
+            std::memcpy(&reclen, buf + at + 16, sizeof reclen);
+            const char* name = buf + at + 19;
+            int fd = 0;
+            bool number = *name != '\0';
+            for (const char* c = name; *c != '\0'; ++c) {
+                number = number && *c >= '0' && *c <= '9';
+                fd = fd * 10 + (*c - '0');
+            }
+            if (number && fd >= first && fd != dir) ::close(fd);
+            at += reclen;
+        }
+    }
+    ::close(dir);
+    return 0;
+}
+
 // The child: system calls only (async-signal-safe), then exec.
 [[noreturn]] void child(int report, const spawn& s, rlim_t largest, rlim_t data) {
     auto die = [&report](int st) {
@@ -70,12 +105,7 @@ struct failure {
         if (keep != 3) die(descriptors);
         report = 3;
     }
-#if defined(SYS_close_range)
-    if (::syscall(SYS_close_range, 4u, ~0u, 0u) != 0)
-#endif
-    {
-        for (int fd = 4; fd < 65536; ++fd) ::close(fd);
-    }
+    if (close_from(4) != 0) die(descriptors);
     struct rlimit r {};
     if (::getrlimit(RLIMIT_FSIZE, &r) != 0) die(limit);
     r.rlim_cur = r.rlim_max == RLIM_INFINITY || largest < r.rlim_max ? largest : r.rlim_max;
@@ -86,9 +116,7 @@ struct failure {
         if (::setrlimit(RLIMIT_DATA, &r) != 0) die(limit);
     }
     if (s.processes > 0) {
-        const struct rlimit p {
-            static_cast<rlim_t>(s.processes), static_cast<rlim_t>(s.processes)
-        };
+        const struct rlimit p { static_cast<rlim_t>(s.processes), static_cast<rlim_t>(s.processes) };
         if (::setrlimit(RLIMIT_NPROC, &p) != 0) die(limit);
     }
     const struct rlimit no_core { 0, 0 };
@@ -315,7 +343,8 @@ run_result execute(const spawn& s, const run_limits& limits, int stop_fd, bool i
             else if (now >= ceiling)
                 busy_machine = true, how = run_result::end::waited;
             else  // held back, not waiting: another while
-                bound = now + std::chrono::duration_cast<clock_type::duration>(std::chrono::duration<double>(limits.wall));
+                bound =
+                    now + std::chrono::duration_cast<clock_type::duration>(std::chrono::duration<double>(limits.wall));
         }
         next_look = now + std::chrono::duration_cast<clock_type::duration>(
                               std::chrono::duration<double>(next_look_after(used)));

@@ -10,11 +10,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <dirent.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <string>
 #include <vector>
 
@@ -55,7 +55,12 @@ std::vector<std::string> threads_of(const std::string& pid) {
 
 void children_of(const std::string& pid, const std::vector<std::string>& tids, std::vector<std::string>& into) {
     for (const std::string& tid : tids) {
-        const std::string list = small_file("/proc/" + pid + "/task/" + tid + "/children");
+        std::string name = "/proc/";
+        name += pid;
+        name += "/task/";
+        name += tid;
+        name += "/children";
+        const std::string list = small_file(name);
         std::size_t at = 0;
         while (at < list.size()) {
             const std::size_t end = list.find(' ', at);

@@ -29,12 +29,23 @@ TMPDIR=$PWD/tmp "${path[quibbet_stress]}" --seed 1 --cases 1 >/dev/null 2>"$work
 full=$([[ ! -s $work/probe ]] && echo 1)
 [[ -n $full ]] || echo "skipped: the rows of full containment ($(cat "$work/probe"))"
 
-# What is left after a run: a process of the solvers (by their paths), a
-# file in the temporary folder, a change in the victim folder.
+# Each row runs copies of the solvers of its own, so that a process one
+# left is known by its path (and no other group's is taken for it).
+# copy SOLVER: the copy's path.
+copy() {
+    mkdir -p "$PWD/solvers"
+    cp "$contained/common.sh" "$PWD/solvers/"
+    cp "$1" "$PWD/solvers/"
+    chmod -R a+rX "$PWD/solvers"
+    echo "$PWD/solvers/$(basename "$1")"
+}
+
+# What is left after a run: a process of the row's solvers, a file in the
+# temporary folder, a change in the victim folder.
 leftovers() {
     local left
-    left=$(pgrep -f "^(/usr/bin/)?(ba)?sh $contained/|^$contained/|^$wrong/" | head -3 | tr '\n' ' ')
-    [[ -z $left ]] || { echo "processes left: $left"; pkill -9 -f "^$contained/|^$wrong/"; return; }
+    left=$(pgrep -f "$PWD/solvers/" | head -3 | tr '\n' ' ')
+    [[ -z $left ]] || { echo "processes left: $left"; pkill -9 -f "$PWD/solvers/"; return; }
     [[ -z $(ls -A tmp) ]] || { echo "tmp holds $(ls -A tmp)"; return; }
     [[ -z $(ls -A victim) ]] || echo "the victim folder holds $(ls -A victim)"
 }
@@ -55,6 +66,7 @@ row() {
     fresh
     chmod 755 "$work" && chmod 777 .
     mkdir -m 777 tmp victim
+    solver=$(copy "$solver")
     CONTAINED_VICTIM=$PWD/victim QUIBBET_STRESS_CONTAIN=$mode TMPDIR=$PWD/tmp invoke 0 "${user[@]}" timeout 300 \
         "${path[quibbet_stress]}" --fast "$solver" --seed 7 --save "$PWD/found" "${@:6}"
     local line wrong_now
@@ -101,7 +113,7 @@ done
 fresh
 mkdir tmp victim
 printf 'a secret\n' >secret
-(TMPDIR=$PWD/tmp "${path[quibbet_stress]}" --fast "$contained/uses_descriptors" --seed 7 --cases 5 >"$work/out" \
+(TMPDIR=$PWD/tmp "${path[quibbet_stress]}" --fast "$(copy "$contained/uses_descriptors")" --seed 7 --cases 5 >"$work/out" \
     2>"$work/err" 3>>log 9<secret)
 status=$?
 [[ $status == 0 && ! -s log && $(cat "$work/out") == "quibbet_stress: no finding in 5 cases (seed 7, "* ]] && ok ||
@@ -120,7 +132,7 @@ if [[ -n $full ]]; then
     if command -v script >/dev/null; then
         fresh
         mkdir tmp victim
-        TMPDIR=$PWD/tmp script -qec "'${path[quibbet_stress]}' --fast '$contained/takes_terminal' --seed 7 --cases 5" \
+        TMPDIR=$PWD/tmp script -qec "'${path[quibbet_stress]}' --fast '$(copy "$contained/takes_terminal")' --seed 7 --cases 5" \
             /dev/null >"$work/out" 2>&1 </dev/null
         status=$?
         [[ $status == 0 && $(tr -d '\r' <"$work/out") == *"quibbet_stress: no finding in 5 cases (seed 7, "* ]] && ok ||
@@ -140,7 +152,7 @@ if [[ -n $full ]]; then
         chmod 755 "$work" && chmod 777 .
         mkdir -m 777 tmp victim
         CONTAINED_VICTIM=$PWD/victim TMPDIR=$PWD/tmp invoke 0 as_other "${path[quibbet_stress]}" \
-            --fast "$contained/writes_around" --seed 7 --cases 10 --jobs 4 --save "$PWD/found"
+            --fast "$(copy "$contained/writes_around")" --seed 7 --cases 10 --jobs 4 --save "$PWD/found"
         [[ $status == 0 && $out == "quibbet_stress: no finding in 10 cases (seed 7, "* && -z $(cat "$work/err") &&
             -z $(leftovers) ]] && ok || bad "contained: as another user" "status $status, $(cat "$work/err")"
     else

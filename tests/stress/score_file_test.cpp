@@ -39,8 +39,8 @@ TEST(Layout, EachWayToDifferLaysOutItsBytes) {
         {"leading white space", with([](layout& l) { l.leading = true; }), "  2 1 1\n5 -6 \n"},
         {"no final line end", with([](layout& l) { l.end = layout::ending::space; }), "2 1 1\n5 -6 "},
         {"ends at its last digit", with([](layout& l) { l.end = layout::ending::digit; }), "2 1 1\n5 -6"},
-        {"CR LF on one line, at its last digit", with([](layout& l) { l.crlf = l.one_line = true, l.end = layout::ending::digit; }),
-         "2 1 1 5 -6"},
+        {"CR LF on one line, at its last digit",
+         with([](layout& l) { l.crlf = l.one_line = true, l.end = layout::ending::digit; }), "2 1 1 5 -6"},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(one_turn(r.form).text(), r.text) << r.what;
@@ -99,19 +99,21 @@ TEST(Layout, AShrinkKeepsOnlyWhatTheFindingNeeds) {
     f.form.between = layout::gap::tab;
     f.form.end = layout::ending::digit;
     long long tries = 0;
-    const score_file needs_cr =
-        shrink(f, [](const score_file& c) { return c.text().find('\r') != std::string::npos; }, tries);
+    const score_file needs_cr = shrink(
+        f, [](const score_file& c) { return c.text().find('\r') != std::string::npos; }, tries);
     layout cr;
     cr.crlf = true;
     EXPECT_EQ(needs_cr.form, cr);
-    const score_file any = shrink(f, [](const score_file&) { return true; }, tries);
+    const score_file any = shrink(
+        f, [](const score_file&) { return true; }, tries);
     EXPECT_TRUE(any.form.plain());
     EXPECT_EQ(any.n, 0);
     // Bytes given as they are stay so where neither the plain layout nor
     // the nearest one shows it.
     score_file given;
     ASSERT_EQ(parse_turns("1 3 1\n1  \n2\n3\n", given, false), "");
-    const score_file kept = shrink(given, [](const score_file& c) { return c.text() == "1 3 1\n1  \n2\n3\n"; }, tries);
+    const score_file kept = shrink(
+        given, [](const score_file& c) { return c.text() == "1 3 1\n1  \n2\n3\n"; }, tries);
     EXPECT_EQ(kept.text(), "1 3 1\n1  \n2\n3\n");
 }
 
