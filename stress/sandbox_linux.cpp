@@ -176,7 +176,7 @@ void read_only_elsewhere(const std::string& room_path) {
 
 // The sandbox's init: its namespaces' start, then runs until its runner
 // goes.
-[[noreturn]] void serve(int socket, int home_fd, const std::string& home_path, long long bytes, spawn base,
+[[noreturn]] void serve(int socket, int home_fd, const std::string& home_path, long long bytes, const spawn& base,
                         unsigned outside_uid, unsigned outside_gid) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     auto fail_at = [socket](int s) {
