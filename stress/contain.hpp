@@ -29,4 +29,9 @@ const containment& contained();
 // solver can then do; empty where nothing is.
 std::string uncontained_line(const containment& c);
 
+// The folder a job's runs are made in: `made` (a folder of the job's own),
+// or, where the job is a sandbox of its own namespaces (side_by_side()
+// starts it so where they are to be had), a tmpfs of `bytes` over it.
+folder job_home(folder made, long long bytes);
+
 }  // namespace quibbet::stress

@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "stress/contain.hpp"
 #include "stress/landlock.hpp"
@@ -39,6 +40,10 @@ void decide_containment(const folder& work) {
 }
 
 const containment& contained() { return decided; }
+
+folder job_home(folder made, long long bytes) {
+    return decided.namespaces ? enter_sandbox(std::move(made), bytes) : std::move(made);
+}
 
 std::string uncontained_line(const containment& c) {
     if (c.why_not.empty()) return {};

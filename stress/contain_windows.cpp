@@ -18,6 +18,8 @@ void decide_containment(const folder&) {
 
 const containment& contained() { return decided; }
 
+folder job_home(folder made, long long) { return made; }
+
 std::string uncontained_line(const containment& c) {
     if (c.why_not.empty()) return {};
     return "quibbet_stress: solvers are not fully contained here, " + c.why_not +

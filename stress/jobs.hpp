@@ -33,7 +33,10 @@ void* shared_memory(std::size_t size);
 // ended, calling tick() about every tick_ms meanwhile (0: never). work
 // must not throw. A stop signal ends every job, with all its runs, and
 // then throws stopped; a job that cannot be started, or that ends in any
-// other way than by returning from work, throws trouble.
-void side_by_side(int count, const std::function<void(int)>& work, int tick_ms, const std::function<void()>& tick);
+// other way than by returning from work, throws trouble. With
+// `namespaces` (POSIX), each job starts in namespaces of its own, a
+// sandbox's (contain.hpp's job_home makes it one).
+void side_by_side(int count, const std::function<void(int)>& work, int tick_ms, const std::function<void()>& tick,
+                  bool namespaces = false);
 
 }  // namespace quibbet::stress

@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/signalfd.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 
 #include "stress/jobs.hpp"
 #include "stress/run.hpp"
+#include "stress/sandbox_linux.hpp"
 #include "stress/trouble.hpp"
 
 namespace quibbet::stress {
@@ -97,7 +99,10 @@ int stop_signal() {
         struct pollfd p {
             stop_pipe[0], POLLIN, 0
         };
-        if (::poll(&p, 1, 0) > 0) arrived = shared_stop->load();
+        // Readable: a stop; closed at the other end: the main process is
+        // gone, which is a stop too.
+        if (::poll(&p, 1, 0) > 0) arrived = (p.revents & POLLIN) != 0 ? shared_stop->load() : SIGTERM;
+        if (arrived == 0 && (p.revents & POLLIN) != 0) arrived = SIGTERM;
         return arrived;
     }
     if (signals_fd < 0) return 0;
@@ -135,19 +140,25 @@ void* shared_memory(std::size_t size) {
     return p;
 }
 
-void side_by_side(int count, const std::function<void(int)>& work, int tick_ms, const std::function<void()>& tick) {
+void side_by_side(int count, const std::function<void(int)>& work, int tick_ms, const std::function<void()>& tick,
+                  bool namespaces) {
     const pid_t self = ::getpid();
     std::vector<pid_t> jobs;
     int failed_start = 0;
     for (int j = 0; j < count; ++j) {
-        const pid_t pid = ::fork();
+        // A clone of this process, as fork makes it (no thread runs here),
+        // in namespaces of its own where asked.
+        const pid_t pid = namespaces ? static_cast<pid_t>(::syscall(SYS_clone, sandbox_flags() | SIGCHLD, nullptr,
+                                                                    nullptr, nullptr, nullptr))
+                                     : ::fork();
         if (pid < 0) {
             failed_start = errno;
             break;
         }
         if (pid == 0) {
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (::getppid() != self) std::_Exit(1);
+            // (In a process namespace of its own, its parent is out of sight.)
+            if (!namespaces && ::getppid() != self) std::_Exit(1);
             // A job: stops come from the main process alone.
             in_job = true;
             ::close(signals_fd);

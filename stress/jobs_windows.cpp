@@ -25,7 +25,8 @@ void end_by(int sig) { std::_Exit(128 + sig); }
 
 void* shared_memory(std::size_t size) { return new char[size](); }
 
-void side_by_side(int count, const std::function<void(int)>& work, int tick_ms, const std::function<void()>& tick) {
+void side_by_side(int count, const std::function<void(int)>& work, int tick_ms, const std::function<void()>& tick,
+                  bool) {
     std::mutex lock;
     std::condition_variable all_done;
     int left = count;

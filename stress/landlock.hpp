@@ -13,9 +13,13 @@ namespace quibbet::stress {
 // The Landlock ABI the kernel has: 0 where it has none.
 int landlock_abi();
 
-// Confines the calling process and all it starts, for `abi`; `dir_fd` its
-// folder, `out_fd` and `err_fd` its standard output and error (-1: none).
-// System calls only, for a child between fork and exec. 0, or an errno.
-int confine(int abi, int dir_fd, int out_fd, int err_fd);
+// The rules of a solver's confinement, for `abi`, with `dir_fd` the folder
+// it may change: a descriptor (close-on-exec), or -1 with errno. System
+// calls only, for a child between fork and exec too.
+int rules_for(int abi, int dir_fd);
+
+// Confines the calling process and all it starts by those rules. System
+// calls only, for a child between fork and exec. 0, or an errno.
+int confine(int rules);
 
 }  // namespace quibbet::stress

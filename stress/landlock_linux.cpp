@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <initializer_list>
 
 #include "stress/landlock.hpp"
 
@@ -65,7 +64,7 @@ int landlock_abi() {
     return abi;
 }
 
-int confine(int abi, int dir_fd, int out_fd, int err_fd) {
+int rules_for(int abi, int dir_fd) {
     ruleset_attr attr{};
     attr.handled_access_fs = write_file | remove_dir | remove_file | make_char | make_dir | make_reg | make_sock |
                              make_fifo | make_block | make_sym;
@@ -75,28 +74,30 @@ int confine(int abi, int dir_fd, int out_fd, int err_fd) {
     if (abi >= 6) attr.scoped = scope_abstract_unix_socket | scope_signal;
     const std::size_t size = abi >= 6 ? sizeof attr : abi >= 4 ? 2 * sizeof(std::uint64_t) : sizeof(std::uint64_t);
     const int ruleset = static_cast<int>(create_ruleset(&attr, size, 0));
-    if (ruleset < 0) return errno;
+    if (ruleset < 0) return -1;
     auto fail = [ruleset] {
         const int err = errno;
         ::close(ruleset);
-        return err;
+        errno = err;
+        return -1;
     };
-    // Its folder, as it likes; /dev/null and its own standard output and
-    // error (as /dev/stdout, say), to write.
+    // Its folder, as it likes; /dev/null, to write. (Its standard output
+    // and error are memory files, which no rule names: it writes to them
+    // by their descriptors.)
     path_beneath_attr rule{attr.handled_access_fs, dir_fd};
     if (add_rule(ruleset, &rule) != 0) return fail();
-    const std::uint64_t write_only = write_file | (abi >= 3 ? truncate : 0);
     const int null_fd = ::open("/dev/null", O_PATH | O_CLOEXEC);
-    (void)out_fd;
-    (void)err_fd;
-    for (const int fd : {null_fd}) {
-        if (fd < 0) continue;
-        rule = {write_only, fd};
-        if (add_rule(ruleset, &rule) != 0) return fail();
+    if (null_fd >= 0) {
+        rule = {write_file | (abi >= 3 ? truncate : 0), null_fd};
+        const bool added = add_rule(ruleset, &rule) == 0;
+        ::close(null_fd);
+        if (!added) return fail();
     }
-    if (null_fd >= 0) ::close(null_fd);
-    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || restrict_self(ruleset) != 0) return fail();
-    ::close(ruleset);
+    return ruleset;
+}
+
+int confine(int rules) {
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || restrict_self(rules) != 0) return errno;
     return 0;
 }
 

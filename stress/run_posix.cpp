@@ -148,7 +148,9 @@ runner::runner(const folder& home, long long bytes) : p_(nullptr) {
     p->out_fd = ::memfd_create("standard output", MFD_CLOEXEC);
     p->err_fd = p->out_fd < 0 ? -1 : ::memfd_create("standard error", MFD_CLOEXEC);
     if (p->err_fd < 0) fail("cannot make a file for a solver's output", errno);
-    if (contained().namespaces) {
+    // A job of its own namespaces runs its solvers as its children there;
+    // any other process, in a sandbox of its own.
+    if (contained().namespaces && !in_own_sandbox()) {
         std::string why;
         p->box = sandbox::start(home, bytes, p->base(), why);
         if (!p->box) throw trouble("cannot start a sandbox any more: " + why);
@@ -173,7 +175,12 @@ run_result runner::run(const std::string& program, const folder& where, const ru
         s.dir_fd = where.descriptor();
         const environment env(limits.varied);
         s.envp = env.get();
-        r = execute(s, limits, stop_descriptor(), false);
+        r = execute(s, limits, stop_descriptor(), in_own_sandbox());
+        // A sandbox's folder, full: it wrote all the room there is.
+        if (in_own_sandbox()) {
+            const long long room = p_->home->room();
+            r.folder_full = room >= 0 && room < (64 << 10);
+        }
     }
     // What it wrote on its standard streams: the first bytes, and how much.
     keep_start(p_->out_fd, limits.shown, r.out, r.out_size);

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "stress/contain.hpp"
 #include "stress/jobs.hpp"
 #include "stress/trouble.hpp"
 
@@ -27,8 +28,13 @@ namespace quibbet::stress {
 
 namespace {
 
+bool in_own = false;  // this process is a sandbox's init, a job's
+// This user as the system knows it, seen before any namespace of its own
+// (inside one, before its map is written, it is the overflow id).
+const unsigned outside_uid = ::geteuid(), outside_gid = ::getegid();
+
 // The steps of the sandbox's start, each of which can fail.
-enum step : int { ready, identity, mounts, room, own_proc, open_room, pass_room };
+enum step : int { ready, identity, mounts, room, own_proc, open_room };
 
 const char* step_name(int s) {
     switch (s) {
@@ -176,6 +182,33 @@ void read_only_elsewhere(const std::string& room_path) {
 
 // The sandbox's init: its namespaces' start, then runs until its runner
 // goes.
+}  // namespace
+
+int settle_in(const std::string& home_path, long long bytes, unsigned outside_uid, unsigned outside_gid, int& room_fd) {
+    // Inside, an ordinary user (never root, whose capabilities would let a
+    // solver undo the mounts): the same id as outside, or 1 for root.
+    const unsigned uid = outside_uid != 0 ? outside_uid : 1, gid = outside_gid != 0 ? outside_gid : 1;
+    // (Its own /proc files are this user's only while it is dumpable.)
+    ::prctl(PR_SET_DUMPABLE, 1);
+    if (!write_file("/proc/self/setgroups", "deny") && errno != ENOENT) return identity;
+    if (!write_file("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(outside_uid) + " 1\n"))
+        return identity;
+    if (!write_file("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(outside_gid) + " 1\n"))
+        return identity;
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return mounts;
+    // By its name: a descriptor's mount is the other namespace's.
+    const std::string size = "size=" + std::to_string(bytes) + ",nr_inodes=4096,mode=0700";
+    if (::mount("tmpfs", home_path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, size.c_str()) != 0) return room;
+    if (::mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0) return own_proc;
+    read_only_elsewhere(home_path);
+    room_fd = ::open(home_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (room_fd < 0) return open_room;
+    ::prctl(PR_SET_DUMPABLE, 0);
+    return ready;
+}
+
+namespace {
+
 [[noreturn]] void serve(int socket, int home_fd, const std::string& home_path, long long bytes, const spawn& base,
                         unsigned outside_uid, unsigned outside_gid) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -184,26 +217,10 @@ void read_only_elsewhere(const std::string& room_path) {
         (void)send_with(socket, &h, sizeof h, -1);
         ::_exit(1);
     };
-    // Inside, an ordinary user (never root, whose capabilities would let a
-    // solver undo the mounts): the same id as outside, or 1 for root.
-    const unsigned uid = outside_uid != 0 ? outside_uid : 1, gid = outside_gid != 0 ? outside_gid : 1;
-    // (Its own /proc files are this user's only while it is dumpable.)
-    ::prctl(PR_SET_DUMPABLE, 1);
-    if (!write_file("/proc/self/setgroups", "deny") && errno != ENOENT) fail_at(identity);
-    if (!write_file("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(outside_uid) + " 1\n"))
-        fail_at(identity);
-    if (!write_file("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(outside_gid) + " 1\n"))
-        fail_at(identity);
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) fail_at(mounts);
-    // By its name: the descriptor's mount is the other namespace's.
-    const std::string size = "size=" + std::to_string(bytes) + ",nr_inodes=4096,mode=0700";
-    if (::mount("tmpfs", home_path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, size.c_str()) != 0) fail_at(room);
-    if (::mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0) fail_at(own_proc);
-    read_only_elsewhere(home_path);
-    const int room_fd = ::open(home_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (room_fd < 0) fail_at(open_room);
+    int room_fd = -1;
+    if (const int s = settle_in(home_path, bytes, outside_uid, outside_gid, room_fd); s != ready) fail_at(s);
+    const spawn& with = base;
     ::close(home_fd);
-    ::prctl(PR_SET_DUMPABLE, 0);
     const hello h{ready, 0};
     if (!send_with(socket, &h, sizeof h, room_fd)) ::_exit(1);
     for (;;) {
@@ -225,7 +242,7 @@ void read_only_elsewhere(const std::string& room_path) {
             limits.largest_file = q.largest_file;
             limits.memory = q.memory;
             limits.processes = q.processes;
-            spawn s = base;
+            spawn s = with;
             s.program = q.program;
             s.dir_fd = dir;
             try {
@@ -260,11 +277,23 @@ bool none_here(int err) { return err == EPERM || err == EINVAL || err == ENOSYS 
 
 }  // namespace
 
+long sandbox_flags() { return CLONE_NEWUSER | CLONE_NEWPID | CLONE_NEWNS | CLONE_NEWNET | CLONE_NEWIPC; }
+
+folder enter_sandbox(folder made, long long bytes) {
+    int room_fd = -1;
+    if (const int s = settle_in(made.name(), bytes, outside_uid, outside_gid, room_fd); s != ready)
+        fail(step_name(s), errno);
+    in_own = true;
+    return folder::of(room_fd, made.name());
+}
+
+bool in_own_sandbox() { return in_own; }
+
 std::unique_ptr<sandbox> sandbox::start(const folder& home, long long bytes, const spawn& base, std::string& why) {
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) fail("cannot start a sandbox", errno);
-    const unsigned uid = ::geteuid(), gid = ::getegid();
-    const long flags = CLONE_NEWUSER | CLONE_NEWPID | CLONE_NEWNS | CLONE_NEWNET | CLONE_NEWIPC | SIGCHLD;
+    const unsigned uid = outside_uid, gid = outside_gid;
+    const long flags = sandbox_flags() | SIGCHLD;
     // A clone of this process, as fork makes it (this program runs no
     // threads), in namespaces of its own.
     const long pid = ::syscall(SYS_clone, flags, nullptr, nullptr, nullptr, nullptr);

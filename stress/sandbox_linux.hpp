@@ -19,6 +19,18 @@
 
 namespace quibbet::stress {
 
+// This process, just cloned with sandbox_flags() (a job), made a sandbox's
+// init over the folder `made`: its file system a tmpfs of `bytes` over it,
+// and the rest as a sandbox has it. The tmpfs's root; throws trouble.
+folder enter_sandbox(folder made, long long bytes);
+
+// The namespaces a sandbox has of its own, as clone's flags.
+long sandbox_flags();
+
+// Whether this process is a sandbox's init (enter_sandbox), whose runs
+// then need no sandbox of their own.
+bool in_own_sandbox();
+
 class sandbox {
 public:
     // Starts one over the folder `home`, with `bytes` of room; `base` is

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "stress/contain.hpp"
 #include "stress/draw.hpp"
 #include "stress/jobs.hpp"
 #include "stress/trouble.hpp"
@@ -54,7 +55,7 @@ void work_on(const setup& s, const folder& work, shared& sh, int job) {
     try {
         const std::string name = "job" + std::to_string(job);
         {
-            const folder home = work.make(name);
+            const folder home = job_home(work.make(name), s.folder_bytes);
             checker c = s.checker_in(home);
             for (;;) {
                 if (stop_signal() != 0 || sh.problem.load() != 0) break;
@@ -65,7 +66,9 @@ void work_on(const setup& s, const folder& work, shared& sh, int job) {
                 if (v.what != verdict::kind::none) record_finding(sh, k, v);
             }
         }
-        work.remove(name);
+        // (A sandbox's tmpfs goes with the job; the folder under it is the
+        // main process's to remove.)
+        if (!contained().namespaces) work.remove(name);
     } catch (const trouble& e) {
         record_problem(sh, 1, e.what());
     } catch (const unusable& e) {
@@ -92,7 +95,8 @@ search_result search(const setup& s, const folder& work, int jobs, long long fro
         [&] {
             if (s.time_up()) sh->out_of_time = 1;
             if (ticking) tick(sh->done.load());
-        });
+        },
+        contained().namespaces);
     if (sh->problem.load() == 1) throw trouble(sh->text);
     if (sh->problem.load() == 2) throw unusable(sh->text);
     search_result r;

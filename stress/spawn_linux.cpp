@@ -88,7 +88,9 @@ int close_from(int first) {
     if (::dup2(s.err_fd, 2) < 0) die(errors);
     if (::fchdir(s.dir_fd) != 0) die(folder_step);
     if (s.landlock > 0) {
-        if (const int err = confine(s.landlock, s.dir_fd, 1, 2); err != 0) {
+        // Its own folder is the one place it may change.
+        const int rules = rules_for(s.landlock, s.dir_fd);
+        if (const int err = rules < 0 ? errno : confine(rules); err != 0) {
             errno = err;
             die(confinement);
         }
@@ -202,10 +204,16 @@ pid_t reap(pid_t pid, int* status, long long& peak, int flags = 0) {
 }
 
 // As the init of the run's namespace: every other process of it ends, and
-// is waited for.
+// is waited for. (One kill reaches them all, but looks at every process
+// of the machine: only when some are left.)
 void end_all(long long& peak) {
-    ::kill(-1, SIGKILL);
     int status = 0;
+    for (;;) {
+        const pid_t got = reap(-1, &status, peak, WNOHANG);
+        if (got < 0) return;  // none left
+        if (got == 0) break;  // some still running
+    }
+    ::kill(-1, SIGKILL);
     while (reap(-1, &status, peak) > 0) {
     }
 }

@@ -27,7 +27,7 @@ struct spawn {
     int null_fd = -1, out_fd = -1, err_fd = -1;
     int dir_fd = -1;
     const int* ignored = nullptr;  // signals to set back to their default, 0 after the last
-    int landlock = 0;              // Landlock ABI to confine it with (0: none)
+    int landlock = 0;              // the Landlock ABI to confine it to its folder with (0: none)
     long long processes = 0;       // the most processes of this user it may have (0: no bound)
 };
 
