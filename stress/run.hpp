@@ -22,8 +22,9 @@ struct run_limits {
     double wall = 10;                  // seconds of wall time, as above
     double most_wall = 300;            // seconds of wall time at the most
     long long largest_file = 1 << 20;  // bytes: no file the run writes may grow past it
-    long long memory = 0;              // bytes of resident memory, of all its processes (0: no bound); it
-                                       // may not have more than twice that of data (RLIMIT_DATA)
+    long long memory = 0;              // bytes of resident memory a process of it may have (0: no
+                                       // bound), and four times that all together: past either at a look,
+                                       // it is ended
     long long processes = 256;         // processes it may have at once
     std::size_t shown = 4096;          // bytes of standard output and error kept
     bool varied = false;               // a slightly different environment: its stack and heap move, and
@@ -45,7 +46,8 @@ struct run_result {
     std::string out, err;                  // the first bytes of standard output and error
     long long out_size = 0, err_size = 0;  // how much it wrote to each
     bool too_large = false;                // it tried to write a file past largest_file
-    long long peak_memory = 0;             // bytes: its processes' peak resident memory (the largest one's)
+    long long peak_memory = 0;             // bytes: its processes' peak resident memory (the largest one's;
+                                           // all together, when that ended it)
     bool folder_full = false;              // it filled the room of its sandbox's folder
 };
 

@@ -74,7 +74,7 @@ int close_from(int first) {
 }
 
 // The child: system calls only (async-signal-safe), then exec.
-[[noreturn]] void child(int report, const spawn& s, rlim_t largest, rlim_t data) {
+[[noreturn]] void child(int report, const spawn& s, rlim_t largest) {
     auto die = [&report](int st) {
         const failure f{st, errno};
         (void)!::write(report, &f, sizeof f);
@@ -112,11 +112,6 @@ int close_from(int first) {
     if (::getrlimit(RLIMIT_FSIZE, &r) != 0) die(limit);
     r.rlim_cur = r.rlim_max == RLIM_INFINITY || largest < r.rlim_max ? largest : r.rlim_max;
     if (::setrlimit(RLIMIT_FSIZE, &r) != 0) die(limit);
-    if (data != 0) {
-        if (::getrlimit(RLIMIT_DATA, &r) != 0) die(limit);
-        r.rlim_cur = r.rlim_max == RLIM_INFINITY || data < r.rlim_max ? data : r.rlim_max;
-        if (::setrlimit(RLIMIT_DATA, &r) != 0) die(limit);
-    }
     if (s.processes > 0) {
         const struct rlimit p { static_cast<rlim_t>(s.processes), static_cast<rlim_t>(s.processes) };
         if (::setrlimit(RLIMIT_NPROC, &p) != 0) die(limit);
@@ -249,7 +244,6 @@ run_result execute(const spawn& s, const run_limits& limits, int stop_fd, bool i
     int report[2];
     if (::pipe2(report, O_CLOEXEC | O_NONBLOCK) != 0) fail("cannot start a solver", errno);
     const rlim_t largest = static_cast<rlim_t>(limits.largest_file) + 1;
-    const rlim_t data = limits.memory > 0 ? static_cast<rlim_t>(2 * limits.memory) : 0;
     const double children_before = children_seconds();
     const auto started = clock_type::now();
     const pid_t pid = ::fork();
@@ -259,7 +253,7 @@ run_result execute(const spawn& s, const run_limits& limits, int stop_fd, bool i
         ::close(report[1]);
         fail("cannot start a solver", err);
     }
-    if (pid == 0) child(report[1], s, largest, data);
+    if (pid == 0) child(report[1], s, largest);
     ::close(report[1]);
     int status = 0;
     long long peak = 0;
@@ -301,9 +295,13 @@ run_result execute(const spawn& s, const run_limits& limits, int stop_fd, bool i
     auto after = [&](double sec) {
         return started + std::chrono::duration_cast<clock_type::duration>(std::chrono::duration<double>(sec));
     };
-    // A look every tenth of a second at most, and sooner as the limit
-    // comes near: a run of one process goes past it by that much at most.
-    auto next_look_after = [&](double used) { return std::min(0.1, std::max(0.01, (limits.cpu - used) / 2)); };
+    // A look every fiftieth of a second at most, and sooner as the limit
+    // comes near: a run of one process goes past its time by that much at
+    // most, and no run takes much memory past its bound before it ends.
+    // (No limit of the kernel's bounds the memory as well: one of its data
+    // or address space would stop a solver built with a sanitizer, whose
+    // shadow memory is terabytes of address space.)
+    auto next_look_after = [&](double used) { return std::min(0.02, std::max(0.005, (limits.cpu - used) / 2)); };
     auto next_look = after(next_look_after(0));
     auto bound = after(limits.wall);
     const auto ceiling = after(std::max(limits.most_wall, limits.wall));
@@ -333,10 +331,14 @@ run_result execute(const spawn& s, const run_limits& limits, int stop_fd, bool i
         const bool at_bound = now >= bound;
         const tree_use u = use_of_children(at_bound);
         const double used = u.processor + (children_seconds() - children_before);
-        peak = std::max(peak, u.resident);
+        // Memory as judges report it, a process's peak; and, to keep the
+        // machine's, all of them together, with room for the pages they
+        // share (which each one counts).
+        peak = std::max(peak, u.largest);
         if (used >= limits.cpu) {
             how = run_result::end::timed_out;
-        } else if (limits.memory > 0 && u.resident > limits.memory) {
+        } else if (limits.memory > 0 && (u.largest > limits.memory || u.resident > 4 * limits.memory)) {
+            peak = std::max(peak, u.largest > limits.memory ? u.largest : u.resident);
             how = run_result::end::over_memory;
         } else if (u.processes > limits.processes) {
             how = run_result::end::too_many;

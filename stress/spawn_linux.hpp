@@ -6,7 +6,7 @@
 // controlling terminal), standard input from /dev/null and its output to
 // memory files, no other descriptor, its folder (by descriptor), default
 // dispositions for every signal ignored here and an empty mask, limits on
-// the size of a file, its data and (where asked) its processes, no core
+// the size of a file and (where asked) its processes, no core
 // dump, and Landlock's confinement where asked. A step that fails comes
 // back as its errno through a close-on-exec pipe, read once the child has
 // ended, so that no wait hangs on it.

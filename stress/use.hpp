@@ -21,8 +21,10 @@ struct tree_use {
     // the kernel (which a machine busy past its limits holds processes in,
     // even as they end): none of which is waiting for something.
     bool busy = false;
-    // Their resident memory, in bytes, all together; how many they are.
+    // Their resident memory, in bytes: all together (where they share
+    // pages, counted in each), and the largest one's; how many they are.
     long long resident = 0;
+    long long largest = 0;
     long long processes = 0;
 };
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <dirent.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -141,6 +142,7 @@ tree_use use_of_children(bool threads) {
         const spent s = processor_seconds(pid);
         u.processor += s.own + s.waited;
         u.resident += s.resident;
+        u.largest = std::max(u.largest, s.resident);
         ++u.processes;
         // The threads' time on a processor is the process's own time; what
         // its waited-for children spent was spent running too.

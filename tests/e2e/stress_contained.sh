@@ -144,8 +144,11 @@ if [[ -n $full ]]; then
     row "fills its folder" "" 1 "$trial: the fast solver writes more than * bytes to its folder, all its files together" \
         "$contained/fills_folder" --cases 3
     # Its processes are bounded: a thousand do not start (and none is left).
-    ROW_USER=other row "starts a thousand processes" "" 0 "quibbet_stress: no finding in 3 cases (seed 7, * s)" \
-        "$wrong/wrong_forks" --cases 3
+    # (Not under a sanitizer: LeakSanitizer, at the solver's end, needs a
+    # process more, which the bound does not leave it.)
+    [[ -z ${QUIBBET_SANITIZED:-} ]] &&
+        ROW_USER=other row "starts a thousand processes" "" 0 "quibbet_stress: no finding in 3 cases (seed 7, * s)" \
+            "$wrong/wrong_forks" --cases 3
     # As an ordinary user, the same.
     if [[ $(id -u) == 0 ]] && as_other test -x "${path[quibbet_stress]}"; then
         fresh
