@@ -65,7 +65,8 @@ found tie_break "the count lists differ" "2 3 1\n$(zeros 2)"
 replay=$(grep '^replay: ' stress-finding/report.txt | sed 's/^replay: //')
 mkdir "$work/elsewhere"
 (cd "$work/elsewhere" && eval "${QUIBBET_RUNNER:-} $replay" >"$work/replay" 2>&1)
-[[ $? == 1 && $(sed -n 2p "$work/replay" | tr -d '\r') == *"(first three turns): the count lists differ" ]] && ok ||
+[[ $? == 1 && $(grep -v '^quibbet_stress: solvers are not fully contained' "$work/replay" | sed -n 2p | tr -d '\r') == \
+    *"(first three turns): the count lists differ" ]] && ok ||
     bad "stress: the replay line as printed" "'$replay': $(head -3 "$work/replay")"
 if [[ -z $windows ]]; then
     found window_long "trial: the count lists differ" "1 3 0\n$(zeros 1)"
