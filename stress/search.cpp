@@ -14,21 +14,29 @@ namespace quibbet::stress {
 
 namespace {
 
+// A job's lowest finding: its case (0: none yet), what it is, and its
+// code whole (a Windows exception's NTSTATUS does not fit in a byte).
+// Each job writes its own; the search reads them all once the jobs ended.
+struct slot {
+    std::atomic<long long> k;
+    std::atomic<int> what;
+    std::atomic<int> code;
+};
+
+constexpr int most_jobs = 1024;  // --jobs's bound
+
 // What the jobs share: plain atomics, as they may be processes.
 struct shared {
     std::atomic<long long> next;
     std::atomic<long long> done;
-    // The lowest finding: (case << 16) | (kind << 8) | code; all ones: none.
-    std::atomic<unsigned long long> lowest;
+    std::atomic<long long> lowest;  // the lowest case of a finding (LLONG_MAX: none), for the jobs to stop at
     std::atomic<int> out_of_time;
     std::atomic<int> problem;  // 0; 1: trouble; 2: unusable (the first wins)
     char text[1024];
+    slot slots[most_jobs];
 };
-static_assert(std::atomic<long long>::is_always_lock_free && std::atomic<unsigned long long>::is_always_lock_free &&
-                  std::atomic<int>::is_always_lock_free,
+static_assert(std::atomic<long long>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
               "jobs share only lock-free atomics");
-
-constexpr unsigned long long none = ~0ull;
 
 void record_problem(shared& sh, int kind, const char* text) {
     int expected = 0;
@@ -37,19 +45,19 @@ void record_problem(shared& sh, int kind, const char* text) {
     sh.problem = kind;
 }
 
-void record_finding(shared& sh, long long k, const verdict& v) {
-    const unsigned long long packed = (static_cast<unsigned long long>(k) << 16) |
-                                      (static_cast<unsigned long long>(v.what) << 8) |
-                                      (static_cast<unsigned long long>(v.code) & 0xff);
-    unsigned long long low = sh.lowest.load();
-    while (packed < low && !sh.lowest.compare_exchange_weak(low, packed)) {
+void record_finding(shared& sh, int job, long long k, const verdict& v) {
+    slot& mine = sh.slots[job];
+    if (mine.k.load() == 0 || k < mine.k.load()) {
+        mine.what = static_cast<int>(v.what);
+        mine.code = v.code;
+        mine.k = k;
+    }
+    long long low = sh.lowest.load();
+    while (k < low && !sh.lowest.compare_exchange_weak(low, k)) {
     }
 }
 
-long long lowest_case(const shared& sh) {
-    const unsigned long long low = sh.lowest.load();
-    return low == none ? LLONG_MAX : static_cast<long long>(low >> 16);
-}
+long long lowest_case(const shared& sh) { return sh.lowest.load(); }
 
 void work_on(const setup& s, const folder& work, shared& sh, int job) {
     try {
@@ -63,7 +71,7 @@ void work_on(const setup& s, const folder& work, shared& sh, int job) {
                 if (k > s.o.cases || k > lowest_case(sh) || sh.out_of_time.load() != 0) break;
                 const verdict v = c.check(s.draw_case(k));
                 sh.done.fetch_add(1);
-                if (v.what != verdict::kind::none) record_finding(sh, k, v);
+                if (v.what != verdict::kind::none) record_finding(sh, job, k, v);
             }
         }
         // (A sandbox's tmpfs goes with the job; the folder under it is the
@@ -88,7 +96,8 @@ search_result search(const setup& s, const folder& work, int jobs, long long fro
     void* memory = shared_memory(sizeof(shared));
     shared* const sh = new (memory) shared{};
     sh->next = from;
-    sh->lowest = none;
+    sh->lowest = LLONG_MAX;
+    if (jobs > most_jobs) jobs = most_jobs;
     if (s.time_up()) sh->out_of_time = 1;
     side_by_side(
         jobs, [&](int job) { work_on(s, work, *sh, job); }, ticking || s.o.seconds > 0 ? 100 : 0,
@@ -101,10 +110,13 @@ search_result search(const setup& s, const folder& work, int jobs, long long fro
     if (sh->problem.load() == 2) throw unusable(sh->text);
     search_result r;
     r.done = sh->done.load();
-    if (const unsigned long long low = sh->lowest.load(); low != none) {
-        r.first = static_cast<long long>(low >> 16);
-        r.what = static_cast<verdict::kind>((low >> 8) & 0xff);
-        r.code = static_cast<int>(low & 0xff);
+    for (int job = 0; job < jobs; ++job) {
+        const slot& one = sh->slots[job];
+        if (one.k.load() != 0 && (r.first == 0 || one.k.load() < r.first)) {
+            r.first = one.k.load();
+            r.what = static_cast<verdict::kind>(one.what.load());
+            r.code = one.code.load();
+        }
     }
     return r;
 }

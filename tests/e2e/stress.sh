@@ -100,6 +100,15 @@ if [[ -z $windows ]]; then
         ok || bad "stress: sleeps" "status $status, '$(sed -n 2p <<<"$out")'"
 fi
 
+# A crash by the system's own word (SIGSEGV; on Windows an exception whose
+# code, 0xC0000005, is more than a byte) is found and shrunk as one kind:
+# never taken for a solver that does not do the same every time.
+fresh
+run_args quibbet_stress --fast "$wrong/wrong_null_write$exe" --seed 7
+[[ $status == 1 && $(sed -n 2p <<<"$out") == "seed 7, case "*": the fast solver is ended by "* &&
+    $out == *"(shrunk from n = "* && $out != *"does not do the same"* && $(head -n 1 stress-finding/7.in) == "7 3 0" ]] &&
+    ok || bad "stress: a crash of the system's own" "status $status: $(sed -n 2,4p <<<"$out")"
+
 # Why, turn by turn: each turn of the kept file alone through both
 # solvers, the spans drawn under the scores (a tie fault and a window
 # fault), exactly; also in report.txt.

@@ -16,6 +16,8 @@
 //   memory       right, after it has taken 300 MiB of memory and used it
 //   forks        right, unless it can start 1000 processes (each waits
 //                for ever): then a list of zeros
+//   null_write   writes through a null pointer when n > 6 (SIGSEGV; on
+//                Windows an access violation, 0xC0000005)
 //   deep         right, after it has made folders 20000 deep in its own
 //                (WRONG_DEPTH deep, when set; fewer where no more can be
 //                made)
@@ -63,7 +65,8 @@ enum {
     fault_final_line,
     fault_memory,
     fault_forks,
-    fault_deep
+    fault_deep,
+    fault_null_write
 };
 
 // The best span (l, r] of a turn by a window of left ends kept in order of
@@ -140,6 +143,10 @@ int main() {
     long long n = 0, m = 0, t = 0;
     if (std::fscanf(in, "%lld %lld %lld", &n, &m, &t) != 3) return 1;
     if (FAULT(crash) && n > 5) std::abort();
+    if (FAULT(null_write) && n > 6) {
+        int* volatile nowhere = nullptr;
+        *nowhere = 1;
+    }
     if (FAULT(memory)) {
         static std::vector<char> taken(300u << 20, 1);
         for (std::size_t k = 0; k < taken.size(); k += 4096) taken[k] = static_cast<char>(k);
