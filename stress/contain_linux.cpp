@@ -42,7 +42,7 @@ void decide_containment(const folder& work) {
 const containment& contained() { return decided; }
 
 folder job_home(folder made, long long bytes) {
-    return decided.namespaces ? enter_sandbox(std::move(made), bytes) : std::move(made);
+    return decided.namespaces ? enter_sandbox(made, bytes) : std::move(made);
 }
 
 std::string uncontained_line(const containment& c) {

@@ -279,7 +279,7 @@ bool none_here(int err) { return err == EPERM || err == EINVAL || err == ENOSYS 
 
 long sandbox_flags() { return CLONE_NEWUSER | CLONE_NEWPID | CLONE_NEWNS | CLONE_NEWNET | CLONE_NEWIPC; }
 
-folder enter_sandbox(folder made, long long bytes) {
+folder enter_sandbox(const folder& made, long long bytes) {
     int room_fd = -1;
     if (const int s = settle_in(made.name(), bytes, outside_uid, outside_gid, room_fd); s != ready)
         fail(step_name(s), errno);

@@ -22,7 +22,7 @@ namespace quibbet::stress {
 // This process, just cloned with sandbox_flags() (a job), made a sandbox's
 // init over the folder `made`: its file system a tmpfs of `bytes` over it,
 // and the rest as a sandbox has it. The tmpfs's root; throws trouble.
-folder enter_sandbox(folder made, long long bytes);
+folder enter_sandbox(const folder& made, long long bytes);
 
 // The namespaces a sandbox has of its own, as clone's flags.
 long sandbox_flags();
