@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "stress/trouble.hpp"
+#include "stress/errors.hpp"
 
 namespace quibbet::stress {
 
@@ -176,9 +176,9 @@ outcome checker::run(const solver& s, const score_file& f, bool varied) {
     // fault of its own: room for all it may write, or no run.
     if (const long long room = home_.room();
         room >= 0 && room < limits.largest_file + 2 * static_cast<long long>(text.size()))
-        fail(home_.name() + ": " + std::to_string(room) + " bytes free, where a run may write up to " +
-                 std::to_string(limits.largest_file),
-             ENOSPC);
+        throw_trouble(home_.path() + ": " + std::to_string(room) + " bytes free, where a run may write up to " +
+                          std::to_string(limits.largest_file),
+                      ENOSPC);
     const std::string name = std::to_string(++runs_);
     outcome o;
     {
@@ -186,8 +186,8 @@ outcome checker::run(const solver& s, const score_file& f, bool varied) {
         here.write(s.input, text);
         try {
             o.run = runner_.run(s.program, here, limits);
-        } catch (const unusable& e) {
-            throw unusable(
+        } catch (const user_error& e) {
+            throw user_error(
                 "cannot run the " + s.role + " '" + s.program + "': " + e.what() + hint_for(s.program, e.err), e.err);
         }
         if (!s.output.empty()) o.list = here.read(s.output, static_cast<std::size_t>(bound));

@@ -1,9 +1,9 @@
 // Finding the program a name names, the same on every system, over the
-// pieces each system gives (run.hpp).
+// pieces each system gives (find_program.hpp).
 #include <filesystem>
 #include <vector>
 
-#include "stress/run.hpp"
+#include "stress/find_program.hpp"
 
 namespace quibbet::stress {
 

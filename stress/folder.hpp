@@ -1,10 +1,10 @@
 // The folders quibbet_stress works in, and the files in them.
 //
-// A folder is held open (POSIX: a descriptor), and every name is taken
+// A folder is held open (Linux: a descriptor), and every name is taken
 // relative to it, with no symbolic link followed: a solver that swaps a
 // folder or a file for a link leads nothing here outside its folders.
-// Every failure throws trouble (trouble.hpp) with the system's reason.
-// One file a system: folder_posix.cpp, folder_windows.cpp.
+// Every failure throws trouble (errors.hpp) with the system's reason.
+// One file a system: folder_linux.cpp, folder_windows.cpp.
 #pragma once
 
 #include <cstddef>
@@ -66,10 +66,11 @@ public:
     // The bytes that can still be written here (-1: cannot tell).
     long long room() const;
 
-    const std::string& name() const { return path_; }
+    // Its path, as messages name it.
+    const std::string& path() const { return path_; }
     bool is_open() const;
 
-    // POSIX: the descriptor (run_posix.cpp starts a solver in it).
+    // Linux: the descriptor (run_linux.cpp starts a solver in it).
     int descriptor() const { return fd_; }
 
 private:

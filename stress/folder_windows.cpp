@@ -10,8 +10,8 @@
 #include <random>
 #include <utility>
 
+#include "stress/errors.hpp"
 #include "stress/folder.hpp"
-#include "stress/trouble.hpp"
 
 namespace quibbet::stress {
 
@@ -109,7 +109,7 @@ folder folder::make(const std::string& name) const {
     std::error_code ec;
     if (!fs::create_directory(p, ec)) {
         if (ec) fail_ec("cannot make " + p, ec);
-        fail("cannot make " + p, EEXIST);
+        throw_trouble("cannot make " + p, EEXIST);
     }
     return folder(-1, p);
 }
@@ -117,12 +117,12 @@ folder folder::make(const std::string& name) const {
 void folder::write(const std::string& name, const std::string& text) const {
     const std::string p = joined(path_, name);
     std::error_code ec;
-    if (fs::exists(fs::symlink_status(p, ec))) fail("cannot write " + p, EEXIST);
+    if (fs::exists(fs::symlink_status(p, ec))) throw_trouble("cannot write " + p, EEXIST);
     std::FILE* out = std::fopen(p.c_str(), "wb");
-    if (!out) fail("cannot write " + p, errno);
+    if (!out) throw_trouble("cannot write " + p, errno);
     const bool put = std::fwrite(text.data(), 1, text.size(), out) == text.size();
     const int err = errno;
-    if (std::fclose(out) != 0 || !put) fail("cannot write " + p, put ? errno : err);
+    if (std::fclose(out) != 0 || !put) throw_trouble("cannot write " + p, put ? errno : err);
 }
 
 found_file folder::read(const std::string& name, std::size_t bound) const {
@@ -140,12 +140,12 @@ found_file folder::read(const std::string& name, std::size_t bound) const {
         f.what = found_file::kind::other;
     if (f.what != found_file::kind::missing) return f;
     std::FILE* in = std::fopen(p.c_str(), "rb");
-    if (!in) fail("cannot open " + p, errno);
+    if (!in) throw_trouble("cannot open " + p, errno);
     f.text.resize(bound + 1);
     const std::size_t got = std::fread(&f.text[0], 1, f.text.size(), in);
     const bool bad = std::ferror(in) != 0;
     std::fclose(in);
-    if (bad) fail("cannot read " + p, EIO);
+    if (bad) throw_trouble("cannot read " + p, EIO);
     f.text.resize(got);
     f.size = static_cast<long long>(got);
     f.what = got > bound ? found_file::kind::too_big : found_file::kind::regular;

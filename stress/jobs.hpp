@@ -1,9 +1,9 @@
 // Work side by side, and stopping it.
 //
-// Each job runs in a process of its own on POSIX systems (so that every
+// Each job runs in a process of its own on Linux (so that every
 // process a job's solvers leave behind comes back to that job, its
 // subreaper, and to no other), in a thread on Windows. What the jobs
-// share lives in shared_memory(). One file a system: jobs_posix.cpp,
+// share lives in shared_memory(). One file a system: jobs_linux.cpp,
 // jobs_windows.cpp.
 #pragma once
 
@@ -19,7 +19,7 @@ namespace quibbet::stress {
 void watch_stops();
 int stop_signal();
 
-// Readable when a stop signal arrives (POSIX); -1 where there is none.
+// Readable when a stop signal arrives (Linux); -1 where there is none.
 int stop_descriptor();
 
 // Ends this program by `sig`, as the signal itself would have.
@@ -34,7 +34,7 @@ void* shared_memory(std::size_t size);
 // must not throw. A stop signal ends every job, with all its runs, and
 // then throws stopped; a job that cannot be started, or that ends in any
 // other way than by returning from work, throws trouble. With
-// `namespaces` (POSIX), each job starts in namespaces of its own, a
+// `namespaces` (Linux), each job starts in namespaces of its own, a
 // sandbox's (contain.hpp's job_home makes it one).
 void side_by_side(int count, const std::function<void(int)>& work, int tick_ms, const std::function<void()>& tick,
                   bool namespaces = false);

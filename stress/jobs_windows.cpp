@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "stress/errors.hpp"
 #include "stress/jobs.hpp"
-#include "stress/trouble.hpp"
 
 namespace quibbet::stress {
 

@@ -33,7 +33,9 @@
 #include "stress/check.hpp"
 #include "stress/contain.hpp"
 #include "stress/draw.hpp"
+#include "stress/errors.hpp"
 #include "stress/explain.hpp"
+#include "stress/find_program.hpp"
 #include "stress/folder.hpp"
 #include "stress/jobs.hpp"
 #include "stress/options.hpp"
@@ -41,7 +43,6 @@
 #include "stress/search.hpp"
 #include "stress/shrink.hpp"
 #include "stress/trial.hpp"
-#include "stress/trouble.hpp"
 
 namespace {
 
@@ -50,15 +51,7 @@ using clock_type = std::chrono::steady_clock;
 
 const char* const program = "quibbet_stress";
 
-int usage_error(const std::string& what) {
-    std::fprintf(stderr, "%s: %s (see %s --help)\n", program, what.c_str(), program);
-    return 2;
-}
-
-int trouble_status(const std::string& what) {
-    std::fprintf(stderr, "%s: %s\n", program, what.c_str());
-    return 2;
-}
+int usage_error(const std::string& what) { return end_for({carried::kind::user, 0, what}, program).status; }
 
 // Whether a finding about time holds: `again` (a check of the file run
 // alone) and confirmations more all show it. Any other finding holds.
@@ -212,8 +205,8 @@ int run(int argc, char** argv) {
             return usage_error("cannot read " + s.o.file + ": " + what);
     try {
         check_save_folder(s.o.save);
-    } catch (const unusable& e) {
-        return usage_error(e.what());
+    } catch (...) {
+        return end_for(carry_current(), program).status;
     }
     if (!s.o.seeded)
         s.o.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
@@ -246,11 +239,12 @@ int run(int argc, char** argv) {
 #endif
 
     int status = 0;
+    int stop = 0;  // the stop signal that ended the work
     std::string text;
     try {
         watch_stops();
-    } catch (const trouble& e) {
-        return trouble_status(e.what());
+    } catch (...) {
+        return end_for(carry_current(), program).status;
     }
     folder work;
     try {
@@ -338,25 +332,20 @@ int run(int argc, char** argv) {
                 from = r.first + 1;
             }
         }
-    } catch (const stopped& st) {
-        status = -st.sig;
-    } catch (const unusable& e) {
-        status = usage_error(e.what());
-    } catch (const trouble& e) {
-        status = trouble_status(e.what());
-    } catch (const std::bad_alloc&) {
-        status = trouble_status(std::strerror(ENOMEM));
-    } catch (const std::exception& e) {
-        status = trouble_status(e.what());
+    } catch (...) {
+        const ending e = end_for(carry_current(), program);
+        status = e.status;
+        stop = e.sig;
     }
     // Nothing is left behind, whatever came of it; then what it found.
     try {
         work.remove_work();
-    } catch (const trouble& e) {
-        if (status >= 0 && status < 2) status = trouble_status(e.what());  // one line: the first trouble
+    } catch (...) {
+        const carried c = carry_current();
+        if (stop == 0 && status < 2) status = end_for(c, program).status;  // one line: the first trouble
         text.clear();
     }
-    if (const int sig = status < 0 ? -status : stop_signal()) end_by(sig);
+    if (const int sig = stop != 0 ? stop : stop_signal()) end_by(sig);
     std::fputs(text.c_str(), stdout);
     return status;
 }

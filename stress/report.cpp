@@ -9,7 +9,7 @@
 
 #include "common/output.hpp"
 #include "stress/draw.hpp"
-#include "stress/trouble.hpp"
+#include "stress/errors.hpp"
 
 namespace quibbet::stress {
 
@@ -212,10 +212,10 @@ void check_save_folder(const std::string& dir) {
             continue;
         }
         if (st.type() != fs::file_type::directory)
-            throw unusable("--save " + dir + ": " + (ec ? ec.message() : std::string(std::strerror(ENOTDIR))));
+            throw user_error("--save " + dir + ": " + (ec ? ec.message() : std::string(std::strerror(ENOTDIR))));
         break;
     }
-    if (const int err = may_write(p.string()); err != 0) throw unusable("--save " + dir + ": " + std::strerror(err));
+    if (const int err = may_write(p.string()); err != 0) throw user_error("--save " + dir + ": " + std::strerror(err));
 }
 
 namespace {

@@ -64,7 +64,7 @@ std::string report_text(const setup& s, const finding& f, bool saved);
 // never followed). Throws trouble when it cannot.
 void save(const setup& s, const finding& f, const std::string& text);
 
-// Throws unusable when the save folder cannot be made or written, before
+// Throws user_error when the save folder cannot be made or written, before
 // anything is run.
 void check_save_folder(const std::string& dir);
 

@@ -1,9 +1,8 @@
 // Running a solver as a process, and ending it with everything it started.
-// One file a system: run_posix.cpp, run_windows.cpp.
+// One file a system: run_linux.cpp, run_windows.cpp.
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
 #include <string>
 
 #include "stress/folder.hpp"
@@ -55,10 +54,10 @@ struct run_result {
 // is the null device; standard output and error are kept where no solver
 // reaches them by name. A run ends when the program ends or after the
 // timeout, and then every process it started ends too, in its process
-// group or not (POSIX: this process is their subreaper; Windows: a job
+// group or not (Linux: this process is their subreaper; Windows: a job
 // object). Runs of one runner come one after another: its processor time
 // is that of every process this one waits for meanwhile. Own failures throw trouble, a program that cannot be run at
-// all throws unusable, a stop signal throws stopped (trouble.hpp).
+// all throws user_error, a stop signal throws stopped (errors.hpp).
 class runner {
 public:
     // Runs in folders made in `home`, which may hold `bytes` in all. Where
@@ -81,32 +80,8 @@ private:
     parts* p_;
 };
 
-// Ends and waits for every process that is a child of this one: what the
-// solvers run here left behind. A run does it itself; the jobs' end does
-// it for jobs that did not come back (POSIX; nothing to do on Windows).
-void end_strays();
-
-// The absolute path of the program `name` names: a path (made absolute),
-// or a name looked up in the search path, each also with program_suffix.
-// Empty, with `why` set, when there is none that can be run.
-// (find_program.cpp, the same everywhere, over the system's pieces below.)
-std::string find_program(const std::string& name, std::string& why);
-
-// What find_program needs of each system: the characters that make a name
-// a path, the separator of the search path, the search path itself, and
-// whether a file is a program this user may run (why not, when it is not).
-extern const char* const name_separators;
-extern const char path_list_separator;
-std::string search_path();
-bool runnable(const std::filesystem::path& p, std::string& why);
-
-// The folder of the running program, with its separator at the end.
-std::string own_folder();
-
-// The file name suffix of programs here ("" or ".exe").
-extern const char* const program_suffix;
-
-// The name of a signal ("SIGSEGV"), or its number.
+// How a program was ended, by name: a signal ("SIGSEGV", or its number);
+// on Windows an exception ("access violation (0xC0000005)").
 std::string signal_name(int sig);
 
 }  // namespace quibbet::stress

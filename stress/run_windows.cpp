@@ -10,12 +10,10 @@
 #include <filesystem>
 #include <mutex>
 
+#include "stress/errors.hpp"
 #include "stress/run.hpp"
-#include "stress/trouble.hpp"
 
 namespace quibbet::stress {
-
-const char* const program_suffix = ".exe";
 
 namespace {
 
@@ -35,7 +33,7 @@ void keep_start(const std::string& name, std::size_t shown, std::string& text, l
     size = static_cast<long long>(std::filesystem::file_size(name, ec));
     if (ec) throw trouble("cannot read a solver's output: " + ec.message());
     std::FILE* in = std::fopen(name.c_str(), "rb");
-    if (!in) fail("cannot read a solver's output", errno);
+    if (!in) throw_trouble("cannot read a solver's output", errno);
     text.resize(shown);
     text.resize(std::fread(&text[0], 1, shown, in));
     std::fclose(in);
@@ -61,8 +59,6 @@ std::mutex starting;
 
 }  // namespace
 
-void end_strays() {}
-
 struct runner::parts {
     const folder* home;
 };
@@ -76,7 +72,7 @@ const folder& runner::home() const { return *p_->home; }
 run_result runner::run(const std::string& program, const folder& where, const run_limits& limits) {
     run_result r;
     // Standard output and error go beside the solver's folder, not in it.
-    const std::string out_file = where.name() + ".out", err_file = where.name() + ".err";
+    const std::string out_file = where.path() + ".out", err_file = where.path() + ".err";
     std::unique_lock<std::mutex> hold(starting);
     HANDLE in = open_for_child("NUL", false);
     HANDLE out = open_for_child(out_file, true);
@@ -129,7 +125,7 @@ run_result runner::run(const std::string& program, const folder& where, const ru
     for (int attempt = 0; attempt < 5; ++attempt) {
         made =
             ::CreateProcessA(program.c_str(), &command[0], nullptr, nullptr, TRUE, CREATE_SUSPENDED | CREATE_NO_WINDOW,
-                             limits.varied ? &block[0] : nullptr, where.name().c_str(), &si, &pi);
+                             limits.varied ? &block[0] : nullptr, where.path().c_str(), &si, &pi);
         made_error = ::GetLastError();
         if (made || made_error == ERROR_BAD_EXE_FORMAT || made_error == ERROR_FILE_NOT_FOUND ||
             made_error == ERROR_ACCESS_DENIED || made_error == ERROR_PATH_NOT_FOUND)
@@ -142,7 +138,7 @@ run_result runner::run(const std::string& program, const folder& where, const ru
         ::CloseHandle(job);
         if (made_error == ERROR_BAD_EXE_FORMAT || made_error == ERROR_FILE_NOT_FOUND ||
             made_error == ERROR_ACCESS_DENIED || made_error == ERROR_PATH_NOT_FOUND)
-            throw unusable("system error " + std::to_string(made_error));
+            throw user_error("system error " + std::to_string(made_error));
         ::SetLastError(made_error);
         fail_last("cannot start a solver");
     }
@@ -207,30 +203,6 @@ run_result runner::run(const std::string& program, const folder& where, const ru
     keep_start(out_file, limits.shown, r.out, r.out_size);
     keep_start(err_file, limits.shown, r.err, r.err_size);
     return r;
-}
-
-const char* const name_separators = "/\\";
-const char path_list_separator = ';';
-
-// The working folder first, as Windows looks for programs.
-std::string search_path() {
-    const char* path = std::getenv("PATH");
-    return std::string(".;") + (path ? path : "");
-}
-
-bool runnable(const std::filesystem::path& p, std::string& why) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(p, ec)) return true;
-    why = std::filesystem::exists(p, ec) ? "not a regular file" : "No such file or directory";
-    return false;
-}
-
-std::string own_folder() {
-    char buf[MAX_PATH * 4];
-    const DWORD len = ::GetModuleFileNameA(nullptr, buf, sizeof buf);
-    if (len == 0 || len == sizeof buf) return ".\\";
-    std::string self(buf, len);
-    return self.substr(0, self.find_last_of("/\\") + 1);
 }
 
 std::string signal_name(int code) {

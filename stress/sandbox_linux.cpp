@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "stress/contain.hpp"
+#include "stress/errors.hpp"
 #include "stress/jobs.hpp"
-#include "stress/trouble.hpp"
 
 namespace quibbet::stress {
 
@@ -61,7 +61,7 @@ struct request {
 };
 
 struct reply {
-    enum : int { ran, trouble_, unusable_ } kind;
+    carried::kind problem;  // none: it ran
     int err;
     int how, code;
     double seconds, cpu_seconds;
@@ -229,9 +229,9 @@ namespace {
         const ssize_t got = receive_with(socket, &q, sizeof q, dir);
         if (got <= 0) ::_exit(0);  // the runner is gone
         reply a{};
-        a.kind = reply::ran;
+        a.problem = carried::kind::none;
         if (got != static_cast<ssize_t>(sizeof q) || dir < 0) {
-            a.kind = reply::trouble_;
+            a.problem = carried::kind::trouble;
             std::snprintf(a.text, sizeof a.text, "a sandbox got a request it cannot read");
         } else {
             q.program[sizeof q.program - 1] = '\0';
@@ -257,13 +257,11 @@ namespace {
                 struct statfs fs {};
                 a.folder_full = ::fstatfs(room_fd, &fs) == 0 &&
                                 static_cast<long long>(fs.f_bavail) * static_cast<long long>(fs.f_bsize) < (64 << 10);
-            } catch (const unusable& e) {
-                a.kind = reply::unusable_;
-                a.err = e.err;
-                std::snprintf(a.text, sizeof a.text, "%s", e.what());
-            } catch (const std::exception& e) {
-                a.kind = reply::trouble_;
-                std::snprintf(a.text, sizeof a.text, "%s", e.what());
+            } catch (...) {
+                const carried c = carry_current();
+                a.problem = c.what;
+                a.err = c.code;
+                std::snprintf(a.text, sizeof a.text, "%s", c.text.c_str());
             }
         }
         if (dir >= 0) ::close(dir);
@@ -281,17 +279,18 @@ long sandbox_flags() { return CLONE_NEWUSER | CLONE_NEWPID | CLONE_NEWNS | CLONE
 
 folder enter_sandbox(const folder& made, long long bytes) {
     int room_fd = -1;
-    if (const int s = settle_in(made.name(), bytes, outside_uid, outside_gid, room_fd); s != ready)
-        fail(step_name(s), errno);
+    if (const int s = settle_in(made.path(), bytes, outside_uid, outside_gid, room_fd); s != ready)
+        throw_trouble(step_name(s), errno);
     in_own = true;
-    return folder::of(room_fd, made.name());
+    return folder::of(room_fd, made.path());
 }
 
 bool in_own_sandbox() { return in_own; }
 
 std::unique_ptr<sandbox> sandbox::start(const folder& home, long long bytes, const spawn& base, std::string& why) {
     int pair[2];
-    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) fail("cannot start a sandbox", errno);
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0)
+        throw_trouble("cannot start a sandbox", errno);
     const unsigned uid = outside_uid, gid = outside_gid;
     const long flags = sandbox_flags() | SIGCHLD;
     // A clone of this process, as fork makes it (this program runs no
@@ -305,11 +304,11 @@ std::unique_ptr<sandbox> sandbox::start(const folder& home, long long bytes, con
             why = std::string("user namespaces: ") + std::strerror(err);
             return nullptr;
         }
-        fail("cannot start a sandbox", err);
+        throw_trouble("cannot start a sandbox", err);
     }
     if (pid == 0) {
         ::close(pair[0]);
-        serve(pair[1], home.descriptor(), home.name(), bytes, base, uid, gid);
+        serve(pair[1], home.descriptor(), home.path(), bytes, base, uid, gid);
     }
     ::close(pair[1]);
     std::unique_ptr<sandbox> s(new sandbox);
@@ -320,16 +319,16 @@ std::unique_ptr<sandbox> sandbox::start(const folder& home, long long bytes, con
     int room_fd = -1;
     const ssize_t got = receive_with(s->socket_, &h, sizeof h, room_fd);
     if (got == static_cast<ssize_t>(sizeof h) && h.step == ready && room_fd >= 0) {
-        s->home_ = folder::of(room_fd, home.name());
+        s->home_ = folder::of(room_fd, home.path());
         return s;
     }
     if (room_fd >= 0) ::close(room_fd);
-    if (got != static_cast<ssize_t>(sizeof h)) fail("cannot start a sandbox", got < 0 ? errno : EIO);
+    if (got != static_cast<ssize_t>(sizeof h)) throw_trouble("cannot start a sandbox", got < 0 ? errno : EIO);
     if (none_here(h.err)) {
         why = std::string(step_name(h.step)) + ": " + std::strerror(h.err);
         return nullptr;
     }
-    fail(step_name(h.step), h.err);
+    throw_trouble(step_name(h.step), h.err);
 }
 
 sandbox::~sandbox() {
@@ -351,15 +350,15 @@ run_result sandbox::run(const std::string& program, const folder& where, const r
     q.memory = limits.memory;
     q.processes = limits.processes;
     q.varied = limits.varied ? 1 : 0;
-    if (program.size() >= sizeof q.program) throw unusable(std::strerror(ENAMETOOLONG), ENAMETOOLONG);
+    if (program.size() >= sizeof q.program) throw user_error(std::strerror(ENAMETOOLONG), ENAMETOOLONG);
     std::memcpy(q.program, program.c_str(), program.size() + 1);
-    if (!send_with(socket_, &q, sizeof q, where.descriptor())) fail("cannot give a sandbox a run", errno);
+    if (!send_with(socket_, &q, sizeof q, where.descriptor())) throw_trouble("cannot give a sandbox a run", errno);
     // Its reply, or a stop signal: then the sandbox ends, with the run.
     for (;;) {
         struct pollfd p[2] = {{socket_, POLLIN, 0}, {stop_descriptor(), POLLIN, 0}};
         const int n = ::poll(p, p[1].fd >= 0 ? 2 : 1, -1);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) fail("cannot wait for a sandbox", errno);
+        if (n < 0) throw_trouble("cannot wait for a sandbox", errno);
         if (p[1].fd >= 0 && p[1].revents != 0)
             if (const int sig = stop_signal()) {
                 ::kill(pid_, SIGKILL);
@@ -382,7 +381,7 @@ run_result sandbox::run(const std::string& program, const folder& where, const r
             while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
             }
             pid_ = -1;
-            fail("cannot hear from a solver's sandbox", err);
+            throw_trouble("cannot hear from a solver's sandbox", err);
         }
         // It ended: say how.
         int status = 0;
@@ -396,8 +395,7 @@ run_result sandbox::run(const std::string& program, const folder& where, const r
         throw trouble("a solver's sandbox: " + how);
     }
     a.text[sizeof a.text - 1] = '\0';
-    if (a.kind == reply::trouble_) throw trouble(a.text);
-    if (a.kind == reply::unusable_) throw unusable(a.text, a.err);
+    rethrow({a.problem, a.err, a.text});
     run_result r;
     r.how = static_cast<run_result::end>(a.how);
     r.code = a.code;

@@ -4,11 +4,12 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "stress/contain.hpp"
 #include "stress/draw.hpp"
+#include "stress/errors.hpp"
 #include "stress/jobs.hpp"
-#include "stress/trouble.hpp"
 
 namespace quibbet::stress {
 
@@ -31,18 +32,20 @@ struct shared {
     std::atomic<long long> done;
     std::atomic<long long> lowest;  // the lowest case of a finding (LLONG_MAX: none), for the jobs to stop at
     std::atomic<int> out_of_time;
-    std::atomic<int> problem;  // 0; 1: trouble; 2: unusable (the first wins)
+    std::atomic<int> problem;  // a carried::kind: the first error of a job (the first wins)
+    std::atomic<int> problem_code;
     char text[1024];
     slot slots[most_jobs];
 };
 static_assert(std::atomic<long long>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
               "jobs share only lock-free atomics");
 
-void record_problem(shared& sh, int kind, const char* text) {
+void record_problem(shared& sh, const carried& c) {
     int expected = 0;
     if (!sh.problem.compare_exchange_strong(expected, -1)) return;
-    std::strncpy(sh.text, text, sizeof sh.text - 1);
-    sh.problem = kind;
+    std::strncpy(sh.text, c.text.c_str(), sizeof sh.text - 1);
+    sh.problem_code = c.code;
+    sh.problem = static_cast<int>(c.what);
 }
 
 void record_finding(shared& sh, int job, long long k, const verdict& v) {
@@ -77,15 +80,9 @@ void work_on(const setup& s, const folder& work, shared& sh, int job) {
         // (A sandbox's tmpfs goes with the job; the folder under it is the
         // main process's to remove.)
         if (!contained().namespaces) work.remove(name);
-    } catch (const trouble& e) {
-        record_problem(sh, 1, e.what());
-    } catch (const unusable& e) {
-        record_problem(sh, 2, e.what());
-    } catch (const stopped&) {
-    } catch (const std::bad_alloc&) {
-        record_problem(sh, 1, std::strerror(ENOMEM));
-    } catch (const std::exception& e) {
-        record_problem(sh, 1, e.what());
+    } catch (...) {
+        // A stop is the main process's to see, through its own signals.
+        if (const carried c = carry_current(); c.what != carried::kind::stop) record_problem(sh, c);
     }
 }
 
@@ -106,8 +103,8 @@ search_result search(const setup& s, const folder& work, int jobs, long long fro
             if (ticking) tick(sh->done.load());
         },
         contained().namespaces);
-    if (sh->problem.load() == 1) throw trouble(sh->text);
-    if (sh->problem.load() == 2) throw unusable(sh->text);
+    if (const int problem = sh->problem.load(); problem > 0)
+        rethrow({static_cast<carried::kind>(problem), sh->problem_code.load(), sh->text});
     search_result r;
     r.done = sh->done.load();
     for (int job = 0; job < jobs; ++job) {

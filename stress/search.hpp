@@ -22,7 +22,7 @@ struct search_result {
 // finding is compared to its end, so the result does not depend on `jobs`;
 // none starts once the time is up (setup::time_up). `tick` runs about ten
 // times a second meanwhile when `ticking` (progress), with the cases done
-// so far. Throws trouble, unusable or stopped.
+// so far. Throws trouble, user_error or stopped.
 search_result search(const setup& s, const folder& work, int jobs, long long from, bool ticking,
                      const std::function<void(long long done)>& tick);
 

@@ -17,9 +17,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "stress/errors.hpp"
 #include "stress/jobs.hpp"
 #include "stress/landlock.hpp"
-#include "stress/trouble.hpp"
+#include "stress/strays_linux.hpp"
 #include "stress/use.hpp"
 
 extern char** environ;
@@ -194,7 +195,7 @@ pid_t reap(pid_t pid, int* status, long long& peak, int flags = 0) {
         }
         if (got == 0) return 0;
         if (errno == ECHILD) return -1;
-        if (errno != EINTR) fail("cannot wait for a solver", errno);
+        if (errno != EINTR) throw_trouble("cannot wait for a solver", errno);
     }
 }
 
@@ -242,7 +243,7 @@ run_result execute(const spawn& s, const run_limits& limits, int stop_fd, bool i
     // `report`; it is read once the child has ended, so that nothing here
     // waits on that pipe's end.
     int report[2];
-    if (::pipe2(report, O_CLOEXEC | O_NONBLOCK) != 0) fail("cannot start a solver", errno);
+    if (::pipe2(report, O_CLOEXEC | O_NONBLOCK) != 0) throw_trouble("cannot start a solver", errno);
     const rlim_t largest = static_cast<rlim_t>(limits.largest_file) + 1;
     const double children_before = children_seconds();
     const auto started = clock_type::now();
@@ -251,7 +252,7 @@ run_result execute(const spawn& s, const run_limits& limits, int stop_fd, bool i
         const int err = errno;
         ::close(report[0]);
         ::close(report[1]);
-        fail("cannot start a solver", err);
+        throw_trouble("cannot start a solver", err);
     }
     if (pid == 0) child(report[1], s, largest);
     ::close(report[1]);
@@ -275,9 +276,9 @@ run_result execute(const spawn& s, const run_limits& limits, int stop_fd, bool i
         }
         ::close(report[0]);
         if (got <= 0) return;
-        if (got != static_cast<ssize_t>(sizeof f)) fail("cannot start a solver", EIO);
-        if (f.step == exec && given_wrong(f.err)) throw unusable(std::strerror(f.err), f.err);
-        fail(step_name(f.step), f.err);
+        if (got != static_cast<ssize_t>(sizeof f)) throw_trouble("cannot start a solver", EIO);
+        if (f.step == exec && given_wrong(f.err)) throw user_error(std::strerror(f.err), f.err);
+        throw_trouble(step_name(f.step), f.err);
     };
     // Wait for its end, a stop signal, or a look at what it has used: its
     // processor time and memory now and then (their limits), and at the
@@ -289,7 +290,7 @@ run_result execute(const spawn& s, const run_limits& limits, int stop_fd, bool i
         end_run();
         if (pfd >= 0) ::close(pfd);
         check_start();
-        fail(what, err);
+        throw_trouble(what, err);
     };
     if (pfd < 0 && watch_err != ENOSYS) give_up(watch_err, "cannot watch a solver");
     auto after = [&](double sec) {

@@ -35,7 +35,7 @@ struct spawn {
 // readable when a stop signal has come (-1: none to watch); `init`: this
 // process is the init of the run's process namespace, so every process
 // that is left is ended by one kill, and the namespace's /proc is all of
-// them. Throws trouble, unusable or stopped; the run's standard output
+// them. Throws trouble, user_error or stopped; the run's standard output
 // and error are left in out_fd and err_fd.
 run_result execute(const spawn& s, const run_limits& limits, int stop_fd, bool init);
 

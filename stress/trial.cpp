@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "stress/trouble.hpp"
+#include "stress/errors.hpp"
 
 namespace quibbet::stress {
 
@@ -24,20 +24,21 @@ verdict trial(checker& c, const score_file& f) {
     verdict v = c.check(f);
     const std::string fast = "the fast solver '" + c.fast().program + "' ";
     switch (v.what) {
-        case verdict::kind::reference: throw unusable("on a trial file (README's worked example), " + v.brute_problem);
+        case verdict::kind::reference:
+            throw user_error("on a trial file (README's worked example), " + v.brute_problem);
         case verdict::kind::status:
             if (v.code == 126 || v.code == 127)
-                throw unusable(fast + "exits with status " + std::to_string(v.code) +
-                               ", as a shell does for a command it cannot run" +
-                               (v.fast_errors.empty() ? "" : ": '" + first_line(v.fast_errors) + "'"));
+                throw user_error(fast + "exits with status " + std::to_string(v.code) +
+                                 ", as a shell does for a command it cannot run" +
+                                 (v.fast_errors.empty() ? "" : ": '" + first_line(v.fast_errors) + "'"));
             break;
         case verdict::kind::no_output: {
             std::string did = v.fast_output_size != 0
                                   ? "printed " + std::to_string(v.fast_output_size) + " bytes on standard output"
                                   : "printed nothing";
-            throw unusable(fast + did + " and wrote no " + c.fast().output + " on a trial file; the solver reads " +
-                           c.fast().input + " and writes " + c.fast().output +
-                           " in its working folder (its standard input is empty)");
+            throw user_error(fast + did + " and wrote no " + c.fast().output + " on a trial file; the solver reads " +
+                             c.fast().input + " and writes " + c.fast().output +
+                             " in its working folder (its standard input is empty)");
         }
         default: break;
     }
@@ -64,7 +65,7 @@ void check_reach(checker& c, const setup& s) {
                   "--max-n %d: the brute-force solver takes about %.0f s on %d positions with t of n or more, past "
                   "the %g s timeout; it finishes up to about n = %d (lower --max-n or raise --timeout)",
                   s.o.max_n, need, s.o.max_n, s.o.timeout, reach);
-    throw unusable(what);
+    throw user_error(what);
 }
 
 }  // namespace quibbet::stress

@@ -12,14 +12,14 @@ namespace quibbet::stress {
 // The trial file: six positions, three turns, t = 3.
 score_file trial_file();
 
-// Throws unusable, with a hint, for a reference that fails on the trial
+// Throws user_error, with a hint, for a reference that fails on the trial
 // file, and for a solver that exits 126 or 127 (a command not found), or
 // that exits 0 without its 7.out (it reads standard input, or prints its
 // list, say). Any other fault on the trial file is a finding like any
 // other: its verdict is returned (kind none: the trial passed).
 verdict trial(checker& c, const score_file& f);
 
-// Throws unusable when the brute-force solver cannot be expected to finish
+// Throws user_error when the brute-force solver cannot be expected to finish
 // the largest files --max-n draws within the timeout (measured on a
 // smaller one), saying which n it can reach.
 void check_reach(checker& c, const setup& s);

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "helpers.hpp"
+#include "tests/helpers.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <climits>
 #include <vector>
 
-#include "solvers.hpp"
+#include "tests/solvers.hpp"
 
 namespace {
 

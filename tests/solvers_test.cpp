@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "solvers.hpp"
+#include "tests/solvers.hpp"
 
 namespace {
 

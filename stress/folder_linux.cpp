@@ -1,4 +1,4 @@
-// Folders on POSIX systems: every step relative to an open folder, no
+// Folders on Linux: every step relative to an open folder, no
 // symbolic link followed (O_NOFOLLOW, AT_SYMLINK_NOFOLLOW), and a tree
 // removed with two descriptors at a time, however deep a solver made it.
 #include <dirent.h>
@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "stress/errors.hpp"
 #include "stress/folder.hpp"
-#include "stress/trouble.hpp"
 
 namespace quibbet::stress {
 
@@ -54,7 +54,7 @@ int open_dir(int at, const std::string& name, const std::string& shown) {
     for (;;) {
         const int fd = ::openat(at, name.c_str(), dir_flags);
         if (fd >= 0) return fd;
-        if (errno != EINTR) fail("cannot open " + shown, errno);
+        if (errno != EINTR) throw_trouble("cannot open " + shown, errno);
     }
 }
 
@@ -66,9 +66,9 @@ void close_fd(int fd) {
 // its owner's rights back, so that it can be emptied.
 void own_rights(int fd, const std::string& shown) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0) fail("cannot look at " + shown, errno);
+    if (::fstat(fd, &st) != 0) throw_trouble("cannot look at " + shown, errno);
     if ((st.st_mode & 0700) != 0700 && ::fchmod(fd, (st.st_mode & 07777) | 0700) != 0)
-        fail("cannot remove what is in " + shown, errno);
+        throw_trouble("cannot remove what is in " + shown, errno);
 }
 
 // Removes every entry of `fd` that is not a folder, and returns the name of
@@ -77,12 +77,12 @@ void own_rights(int fd, const std::string& shown) {
 std::string pass(int fd, const std::function<std::string()>& shown_of) {
     auto shown = [&] { return shown_of(); };
     const int copy = ::dup(fd);
-    if (copy < 0) fail("cannot read " + shown(), errno);
+    if (copy < 0) throw_trouble("cannot read " + shown(), errno);
     DIR* d = ::fdopendir(copy);
     if (!d) {
         const int err = errno;
         ::close(copy);
-        fail("cannot read " + shown(), err);
+        throw_trouble("cannot read " + shown(), err);
     }
     ::rewinddir(d);
     std::string sub;
@@ -93,7 +93,7 @@ std::string pass(int fd, const std::function<std::string()>& shown_of) {
         if (!e) {
             const int err = errno;
             ::closedir(d);
-            if (err != 0) fail("cannot read " + shown(), err);
+            if (err != 0) throw_trouble("cannot read " + shown(), err);
             return sub;
         }
         const std::string name = e->d_name;
@@ -116,7 +116,7 @@ std::string pass(int fd, const std::function<std::string()>& shown_of) {
             }
             const int err = errno;
             ::closedir(d);
-            fail("cannot remove " + joined(shown(), name), err);
+            throw_trouble("cannot remove " + joined(shown(), name), err);
         }
     }
 }
@@ -130,11 +130,11 @@ void remove_tree(int at, const std::string& name, const std::string& shown_at) {
     struct stat st {};
     if (::fstatat(at, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT) return;
-        fail("cannot look at " + joined(shown_at, name), errno);
+        throw_trouble("cannot look at " + joined(shown_at, name), errno);
     }
     if (!S_ISDIR(st.st_mode)) {
         if (::unlinkat(at, name.c_str(), 0) != 0 && errno != ENOENT)
-            fail("cannot remove " + joined(shown_at, name), errno);
+            throw_trouble("cannot remove " + joined(shown_at, name), errno);
         return;
     }
     struct level {
@@ -162,13 +162,13 @@ void remove_tree(int at, const std::string& name, const std::string& shown_at) {
         }
         if (got < 0) {
             const int err = errno;
-            fail("cannot open " + shown_sub(), err);
+            throw_trouble("cannot open " + shown_sub(), err);
         }
         struct stat s {};
         if (::fstat(got, &s) != 0) {
             const int err = errno;
             ::close(got);
-            fail("cannot look at " + shown_sub(), err);
+            throw_trouble("cannot look at " + shown_sub(), err);
         }
         down.push_back({sub, s.st_dev, s.st_ino});
         return got;
@@ -192,7 +192,7 @@ void remove_tree(int at, const std::string& name, const std::string& shown_at) {
                 struct stat s {};
                 if (up < 0 || ::fstat(up, &s) != 0 || s.st_dev != down.back().dev || s.st_ino != down.back().ino) {
                     close_fd(up);
-                    fail("cannot remove " + shown_down(down.size()) + ": it moved while being removed", EBUSY);
+                    throw_trouble("cannot remove " + shown_down(down.size()) + ": it moved while being removed", EBUSY);
                 }
             }
             ::close(fd);
@@ -207,7 +207,7 @@ void remove_tree(int at, const std::string& name, const std::string& shown_at) {
                     continue;
                 }
                 const int err = errno;
-                fail("cannot remove " + joined(shown_down(down.size()), done.name), err);
+                throw_trouble("cannot remove " + joined(shown_down(down.size()), done.name), err);
             }
         }
     } catch (...) {
@@ -240,7 +240,7 @@ int may_write(const std::string& dir) {
 
 std::string make_beside(const std::string& dir, const std::string& prefix) {
     std::string name = joined(dir, prefix + "XXXXXX");
-    if (!::mkdtemp(&name[0])) fail("cannot make a folder in " + dir, errno);
+    if (!::mkdtemp(&name[0])) throw_trouble("cannot make a folder in " + dir, errno);
     return name;
 }
 
@@ -296,14 +296,14 @@ folder folder::make_work() {
         if (fd < 0 && (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) < 0) {
             const int err = errno;
             for (int& s : spare) close_fd(std::exchange(s, -1));
-            fail("cannot open /dev/null", err);
+            throw_trouble("cannot open /dev/null", err);
         }
     std::string base = temporary_base();
     while (base.size() > 1 && base.back() == '/') base.pop_back();
     std::string name = joined(base, "quibbet-stress-XXXXXX");
     auto failed = [](const std::string& what, int err) {
         for (int& s : spare) close_fd(std::exchange(s, -1));
-        fail(what, err);
+        throw_trouble(what, err);
     };
     if (!::mkdtemp(&name[0])) failed("cannot make a work folder in " + base, errno);
     folder f;
@@ -328,14 +328,14 @@ folder folder::of(int fd, std::string name) { return folder(fd, std::move(name))
 
 folder folder::make(const std::string& name) const {
     const std::string shown = joined(path_, name);
-    if (::mkdirat(fd_, name.c_str(), 0700) != 0) fail("cannot make " + shown, errno);
+    if (::mkdirat(fd_, name.c_str(), 0700) != 0) throw_trouble("cannot make " + shown, errno);
     return folder(open_dir(fd_, name, shown), shown);
 }
 
 void folder::write(const std::string& name, const std::string& text) const {
     const std::string shown = joined(path_, name);
     const int fd = ::openat(fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) fail("cannot write " + shown, errno);
+    if (fd < 0) throw_trouble("cannot write " + shown, errno);
     const char* p = text.data();
     std::size_t left = text.size();
     while (left != 0) {
@@ -344,12 +344,12 @@ void folder::write(const std::string& name, const std::string& text) const {
         if (put <= 0) {
             const int err = put < 0 ? errno : EIO;
             ::close(fd);
-            fail("cannot write " + shown, err);
+            throw_trouble("cannot write " + shown, err);
         }
         p += put;
         left -= static_cast<std::size_t>(put);
     }
-    if (::close(fd) != 0 && errno != EINTR) fail("cannot write " + shown, errno);
+    if (::close(fd) != 0 && errno != EINTR) throw_trouble("cannot write " + shown, errno);
 }
 
 found_file folder::read(const std::string& name, std::size_t bound) const {
@@ -358,7 +358,7 @@ found_file folder::read(const std::string& name, std::size_t bound) const {
     struct stat st {};
     if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT) return f;
-        fail("cannot look at " + shown, errno);
+        throw_trouble("cannot look at " + shown, errno);
     }
     f.size = static_cast<long long>(st.st_size);
     // A hard link is a link too: the file has another name, outside maybe.
@@ -378,11 +378,11 @@ found_file folder::read(const std::string& name, std::size_t bound) const {
     if (fd < 0 && errno == EACCES && st.st_uid == ::geteuid() &&
         ::fchmodat(fd_, name.c_str(), (st.st_mode & 07777) | 0400, 0) == 0)
         fd = ::openat(fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) fail("cannot open " + shown, errno);
+    if (fd < 0) throw_trouble("cannot open " + shown, errno);
     struct stat now {};
     if (::fstat(fd, &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino || !S_ISREG(now.st_mode)) {
         ::close(fd);
-        fail("cannot read " + shown + ": it changed while being read", EBUSY);
+        throw_trouble("cannot read " + shown + ": it changed while being read", EBUSY);
     }
     f.what = found_file::kind::regular;
     f.text.resize(bound + 1);
@@ -393,7 +393,7 @@ found_file folder::read(const std::string& name, std::size_t bound) const {
         if (r < 0) {
             const int err = errno;
             ::close(fd);
-            fail("cannot read " + shown, err);
+            throw_trouble("cannot read " + shown, err);
         }
         if (r == 0) break;
         got += static_cast<std::size_t>(r);
@@ -439,7 +439,7 @@ void folder::remove_work_once() {
                       mine.st_dev == there.st_dev && mine.st_ino == there.st_ino;
     if (!same) {
         clear();
-        fail("cannot remove " + path_ + ": a solver moved it", EBUSY);
+        throw_trouble("cannot remove " + path_ + ": a solver moved it", EBUSY);
     }
     remove_tree(parent_, leaf_, path_.substr(0, path_.size() - leaf_.size() - 1));
     close_fd(fd_);

@@ -19,10 +19,11 @@
 #include <new>
 #include <vector>
 
+#include "stress/errors.hpp"
 #include "stress/jobs.hpp"
 #include "stress/run.hpp"
 #include "stress/sandbox_linux.hpp"
-#include "stress/trouble.hpp"
+#include "stress/strays_linux.hpp"
 
 namespace quibbet::stress {
 
@@ -86,10 +87,10 @@ void watch_stops() {
     // Not to be traced or read through /proc by a solver of this user.
     ::prctl(PR_SET_DUMPABLE, 0);
     const sigset_t set = watched_set();
-    if (::sigprocmask(SIG_BLOCK, &set, nullptr) != 0) fail("cannot hold back the stop signals", errno);
+    if (::sigprocmask(SIG_BLOCK, &set, nullptr) != 0) throw_trouble("cannot hold back the stop signals", errno);
     signals_fd = ::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
-    if (signals_fd < 0) fail("cannot watch for the stop signals", errno);
-    if (::pipe2(stop_pipe, O_CLOEXEC | O_NONBLOCK) != 0) fail("cannot watch for the stop signals", errno);
+    if (signals_fd < 0) throw_trouble("cannot watch for the stop signals", errno);
+    if (::pipe2(stop_pipe, O_CLOEXEC | O_NONBLOCK) != 0) throw_trouble("cannot watch for the stop signals", errno);
     shared_stop = new (shared_memory(sizeof(std::atomic<int>))) std::atomic<int>(0);
 }
 
@@ -136,7 +137,7 @@ void end_by(int sig) {
 
 void* shared_memory(std::size_t size) {
     void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) fail("cannot make memory the jobs share", errno);
+    if (p == MAP_FAILED) throw_trouble("cannot make memory the jobs share", errno);
     return p;
 }
 
@@ -236,7 +237,7 @@ void side_by_side(int count, const std::function<void(int)>& work, int tick_ms, 
     }
     end_strays();
     if (sig != 0) throw stopped{sig};
-    if (failed_start != 0) fail("cannot start " + std::to_string(count) + " jobs", failed_start);
+    if (failed_start != 0) throw_trouble("cannot start " + std::to_string(count) + " jobs", failed_start);
     if (lost != 0)
         throw trouble("a job ended unexpectedly: " + (WIFSIGNALED(how) ? "by " + signal_name(WTERMSIG(how))
                                                                        : "status " + std::to_string(WEXITSTATUS(how))));

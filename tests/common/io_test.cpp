@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/io.hpp"
-#include "helpers.hpp"
+#include "tests/helpers.hpp"
 
 namespace {
 
