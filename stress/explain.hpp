@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "stress/check.hpp"
+#include "stress/checker.hpp"
 #include "stress/score_file.hpp"
 
 namespace quibbet::stress {

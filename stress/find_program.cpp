@@ -1,5 +1,8 @@
 // Finding the program a name names, the same on every system, over the
 // pieces each system gives (find_program.hpp).
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -51,6 +54,29 @@ std::string find_program(const std::string& name, std::string& why) {
         why = "not found in PATH";
         if (runnable(fs::absolute(name), beside_why)) why += "; did you mean ./" + name + "?";
     }
+    return {};
+}
+
+std::string exec_hint(const std::string& program, int err) {
+    std::string first;
+    if (std::FILE* in = std::fopen(program.c_str(), "rb")) {
+        char line[256] = "";
+        if (std::fgets(line, sizeof line, in)) first = line;
+        std::fclose(in);
+    }
+    first.resize(std::min(first.size(), first.find_first_of("\r\n")));
+    const bool script = first.rfind("#!", 0) == 0;
+    if (err == ENOENT && script) {
+        std::string interpreter = first.substr(2);
+        interpreter.erase(0, interpreter.find_first_not_of(" \t"));
+        return " (" + first + ": no such interpreter: " + interpreter.substr(0, interpreter.find_first_of(" \t")) +
+               " is not there)";
+    }
+    if (err == ENOEXEC)
+        return script ? " (its #! line names no program this system runs)"
+                      : " (no program this system runs, and no #! line: a script needs one first, such as "
+                        "#!/usr/bin/env python3)";
+    if (err == EACCES) return " (is it on a file system mounted noexec?)";
     return {};
 }
 

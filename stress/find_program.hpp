@@ -15,6 +15,11 @@ namespace quibbet::stress {
 // a program here named without "./").
 std::string find_program(const std::string& name, std::string& why);
 
+// What to do about `program`, which exec refused with `err`: " (...)" or
+// empty. A script's #! line that names no interpreter here, a file that
+// is no program and has no #! line, a file system mounted noexec.
+std::string exec_hint(const std::string& program, int err);
+
 // What find_program needs of each system: the characters that make a name
 // a path, the separator of the search path, the search path itself, and
 // whether a file is a program this user may run (why not, when it is not).

@@ -11,9 +11,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <new>
 #include <random>
 #include <string>
 #include <thread>
@@ -30,18 +27,16 @@
 #endif
 
 #include "common/command_line.hpp"
-#include "stress/check.hpp"
+#include "stress/checker.hpp"
 #include "stress/contain.hpp"
-#include "stress/draw.hpp"
 #include "stress/errors.hpp"
-#include "stress/explain.hpp"
 #include "stress/find_program.hpp"
 #include "stress/folder.hpp"
 #include "stress/jobs.hpp"
 #include "stress/options.hpp"
-#include "stress/report.hpp"
+#include "stress/pipeline.hpp"
+#include "stress/save.hpp"
 #include "stress/search.hpp"
-#include "stress/shrink.hpp"
 #include "stress/trial.hpp"
 
 namespace {
@@ -49,141 +44,7 @@ namespace {
 using namespace quibbet::stress;
 using clock_type = std::chrono::steady_clock;
 
-const char* const program = "quibbet_stress";
-
 int usage_error(const std::string& what) { return end_for({carried::kind::user, 0, what}, program).status; }
-
-// Whether a finding about time holds: `again` (a check of the file run
-// alone) and confirmations more all show it. Any other finding holds.
-bool holds_alone(checker& c, const finding& f, const verdict& again) {
-    return !f.first.timing() || (again.same_kind(f.first) && holds(c, f.drawn, f.first));
-}
-
-// What the layout of the kept file has to do with its finding.
-std::string layout_note(checker& c, const finding& f, double timeout) {
-    if (f.kept.form.plain() && f.kept.raw.empty()) return {};
-    const verdict plain = c.check(f.kept.plainly());
-    const std::string lead = "with single spaces and LF line ends ";
-    const std::string needs =
-        f.kept.raw.empty() ? "this file's " + f.kept.form.features() : "this file's bytes as they are";
-    if (plain.what == verdict::kind::none) return lead + "both solvers agree: the finding needs " + needs + "\n";
-    if (!plain.same_kind(f.v)) return lead + "it is another finding: " + describe(plain, timeout) + "\n";
-    return {};
-}
-
-// What came of a finding once it was run again alone.
-enum class settled { reported, no_finding, not_held };
-
-// The first finding: checked again here, shrunk, settled, reported and
-// saved. --file: the first check is made here. `text` gets what goes on
-// standard output at the end; the status is set when reported.
-settled handle(const setup& s, const folder& work, finding& f, std::string& text, int& status) {
-    work.remove("check");  // an earlier finding's, that did not hold
-    const folder home = work.make("check");
-    checker c = s.checker_in(home);
-    auto found = [&] {
-        if (f.case_no != 0)
-            std::printf("found at case %lld: %s\n", f.case_no, f.drawn.line().c_str());
-        else if (f.saved_before)
-            std::printf("%s still shows it: %s\n", f.source.c_str(), f.drawn.line().c_str());
-        else
-            std::printf("found on %s: %s\n", f.source.c_str(), f.drawn.line().c_str());
-        std::fflush(stdout);
-    };
-    verdict again = c.check(f.drawn);
-    if (f.case_no == 0 && f.first.what == verdict::kind::none) f.first = again;  // a given file, checked here first
-    if (f.first.what == verdict::kind::none) {
-        text = std::string(program) + ": no finding on " + f.source + "\n";
-        return settled::no_finding;
-    }
-    if (f.first.finding() && !holds_alone(c, f, again)) return settled::not_held;
-    if (f.first.finding()) found();  // at once: shrinking takes a while
-    const std::string where =
-        f.case_no != 0 ? "case " + std::to_string(f.case_no) + " of seed " + std::to_string(s.o.seed) : f.source;
-    if (f.first.what == verdict::kind::reference || again.what == verdict::kind::reference) {
-        const std::string why = again.what == verdict::kind::reference
-                                    ? describe(again, s.o.timeout)
-                                    : "the brute-force solver failed on it, but not on a second run";
-        std::fprintf(stderr, "%s: %s: a fault of the reference: %s\n", program, where.c_str(), why.c_str());
-        status = 2;
-        return settled::reported;
-    }
-    f.kept = f.drawn;
-    f.v = again;
-    if (!again.same_kind(f.first)) {
-        // Not the same twice: the runs that differ, without shrinking.
-        // The first run as it was seen (the search keeps only what it was).
-        f.luck.differ = true;
-        f.luck.a = seen_in(f.first);
-        if (f.first.fast_ended.empty() && !f.first.wrote) f.luck.a.ended = describe(f.first, s.o.timeout);
-        f.luck.b = seen_in(again);
-        f.luck.b.no = 2;
-    } else {
-        f.first = again;  // with all it says
-        if (s.o.shrink) {
-            // About time: only files clearly beyond the bound are kept.
-            if (f.first.timing()) c.set_margin(1.5);
-            f.kept = shrink(
-                f.drawn, [&](const score_file& candidate) { return c.check(candidate).same_kind(f.first); }, f.tries,
-                s.least_turns(), [&] { return s.time_up(); }, &f.cut_short);
-            c.set_margin(1);
-            f.shrunk = true;
-            f.v = c.check(f.kept);  // the verdict of the file kept, not of the last one tried
-            if (f.first.timing() && !(f.v.same_kind(f.first) && holds(c, f.kept, f.first))) {
-                f.kept = f.drawn;
-                f.v = again;
-                f.kept_drawn = true;
-            }
-        }
-        if (!f.v.timing() && f.v.same_kind(f.first)) f.luck = repeat(c, f.kept, f.v);
-    }
-    // Turn by turn, where that shows something: not for a solver too slow
-    // on the whole file (each turn alone would cost as much again), nor
-    // for one that does not do the same every time, nor past --seconds.
-    if (!f.v.timing() && !f.luck.differ && !s.time_up()) f.why = explain(c, f.kept, s.o.large);
-    if (!f.luck.differ && !s.time_up()) f.layout_note = layout_note(c, f, s.o.timeout);
-    bool saved = true;
-    std::string problem;
-    try {
-        if (!f.saved_before) save(s, f, report_text(s, f, true));
-    } catch (const trouble& e) {
-        saved = false;
-        problem = e.what();
-    }
-    text = report_text(s, f, saved);
-    status = 1;
-    if (!saved) {
-        std::fputs(text.c_str(), stdout);
-        text.clear();
-        std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
-        status = 2;
-    }
-    return settled::reported;
-}
-
-// The save folder's 7.in, checked: true (f set) when it still shows its
-// finding; else `said` says that it no longer does, or why it cannot tell.
-bool saved_finding(const setup& s, const folder& work, finding& f, std::string& said) {
-    const std::string name = (std::filesystem::path(s.o.save) / "7.in").string();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(name, ec))) return false;
-    score_file saved;
-    if (const std::string what = read_turns(name, saved, s.o.large); !what.empty()) {
-        said = std::string(program) + ": the saved finding in " + s.o.save + " cannot be read: " + what + "\n";
-        return false;
-    }
-    const folder home = work.make("saved");
-    checker c = s.checker_in(home);
-    const verdict v = c.check(saved);
-    if (v.finding()) {
-        f.drawn = saved;
-        f.first = v;
-        return true;
-    }
-    said = std::string(program) + ": the saved finding in " + s.o.save +
-           (v.what == verdict::kind::none ? " no longer shows" : " cannot be checked: " + v.brute_problem) + "\n";
-    return false;
-}
 
 int run(int argc, char** argv) {
     setup s;
@@ -260,6 +121,7 @@ int run(int argc, char** argv) {
             check_reach(c, s);
             const verdict v = trial(c, trial_file());
             if (v.finding() && s.o.file.empty()) {  // --file: the file given decides
+                f.from = origin::trial;
                 f.drawn = trial_file();
                 f.source = "a trial file (README's worked example)";
                 f.first = v;
@@ -276,8 +138,8 @@ int run(int argc, char** argv) {
             // shows (after a fix, that is the first thing to know).
             std::string said;
             if (saved_finding(s, work, f, said)) {
+                f.from = origin::saved;
                 f.source = "the saved finding in " + s.o.save;
-                f.saved_before = true;
                 if (handle(s, work, f, text, status) == settled::not_held) {
                     said = std::string(program) + ": the saved finding in " + s.o.save +
                            " no longer shows: " + describe(f.first, s.o.timeout) + " once, but not when run again\n";
@@ -290,6 +152,7 @@ int run(int argc, char** argv) {
         if (status != 0) {
             // Reported above.
         } else if (!s.o.file.empty()) {
+            f.from = origin::given;
             f.source = s.o.file + (s.o.large ? "" : " (first three turns)");
             if (handle(s, work, f, text, status) == settled::not_held)
                 text = std::string(program) + ": no finding on " + f.source + ": " + describe(f.first, s.o.timeout) +

@@ -44,7 +44,8 @@ struct run_result {
     double cpu_seconds = 0;                // processor time (user and system) of all its processes
     std::string out, err;                  // the first bytes of standard output and error
     long long out_size = 0, err_size = 0;  // how much it wrote to each
-    bool too_large = false;                // it tried to write a file past largest_file
+    bool too_large = false;                // it tried to write a file past largest_file (where the
+                                           // system says so: Linux)
     long long peak_memory = 0;             // bytes: its processes' peak resident memory (the largest one's;
                                            // all together, when that ended it)
     bool folder_full = false;              // it filled the room of its sandbox's folder

@@ -132,8 +132,10 @@ run_result runner::run(const std::string& program, const folder& where, const ru
     // What it wrote on its standard streams: the first bytes, and how much.
     keep_start(p_->out_fd, limits.shown, r.out, r.out_size);
     keep_start(p_->err_fd, limits.shown, r.err, r.err_size);
-    r.too_large = (r.how == run_result::end::signalled && r.code == SIGXFSZ) || r.out_size > limits.largest_file ||
-                  r.err_size > limits.largest_file;
+    // A file past the file-size limit: the write that would pass it was
+    // refused with SIGXFSZ. (What is too much on the standard streams is
+    // the checker's to judge: classify.)
+    r.too_large = r.how == run_result::end::signalled && r.code == SIGXFSZ;
     return r;
 }
 

@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "stress/check.hpp"
+#include "stress/checker.hpp"
 #include "stress/folder.hpp"
-#include "stress/report.hpp"
+#include "stress/setup.hpp"
 
 namespace quibbet::stress {
 

@@ -4,8 +4,8 @@
 // every file; and the limits checked that would otherwise fail later.
 #pragma once
 
-#include "stress/check.hpp"
-#include "stress/report.hpp"
+#include "stress/checker.hpp"
+#include "stress/setup.hpp"
 
 namespace quibbet::stress {
 

@@ -155,7 +155,9 @@ int main() {
     bool forked_all = false;
     if (FAULT(forks)) forked_all = fork_many(1000);
     if (FAULT(hang) && t == 0 && n > 0)
-        for (volatile long long spin = 0;; spin = spin + 1) {
+        for (volatile long long spin = 0;;) {
+            const long long now = spin;
+            spin = now + 1;
         }
     if (FAULT(sleeps) && t == 0 && n > 0)
         for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));

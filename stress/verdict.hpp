@@ -1,27 +1,15 @@
-// One comparison: a score file given to the solver under test and to the
-// reference, each in a new, empty folder of its own, and what came of it.
+// What a check shows: each run's outcome as a finding or none, the
+// verdict of the two runs together, the bounds a run is held to, and the
+// words for each. Nothing here runs anything.
 #pragma once
 
 #include <string>
 
 #include "stress/folder.hpp"
 #include "stress/run.hpp"
-#include "stress/score_file.hpp"
+#include "stress/solver.hpp"
 
 namespace quibbet::stress {
-
-// How a solver is run: its program (an absolute path), the name its score
-// file gets, and where its list is: a file it writes there, or (empty)
-// its standard output.
-struct solver {
-    std::string program;
-    std::string input;
-    std::string output;
-    std::string role;  // "fast solver", "brute-force solver", "reference"
-};
-solver fast_solver(std::string program);       // 7.in, 7.out
-solver brute_solver(std::string program);      // 1.in, standard output
-solver reference_solver(std::string program);  // a fast solver as the reference
 
 // What a file shows about the solver under test.
 struct verdict {
@@ -106,38 +94,21 @@ struct outcome {
 // "exits with status 3", "is ended by SIGSEGV", "writes no 7.out", ...
 std::string describe(const outcome& o, const solver& s, double timeout);
 
-class checker {
-public:
-    // The solver under test, the reference, and a folder of this checker's
-    // own to make their folders in, which stays empty between runs. With
-    // `slow` (a factor above 1), a run that takes more processor time than
-    // that times the reference's (and half a second at least) is a finding.
-    // `memory`: the resident memory a run may have (0: no bound); `bytes`:
-    // what a run's folder may hold in all, where solvers run in a sandbox.
-    checker(solver fast, solver reference, const folder& home, double timeout, double slow = 0, long long memory = 0,
-            long long bytes = 8 << 20);
+// What a run of `s` is, its run and list as they are in `o` (a solver
+// that prints its list: the list is taken from its standard output here),
+// under `limits`, for a list of at most `bound` bytes and a folder of
+// `folder_bytes`. A run that wrote too much first, whatever it did then;
+// then memory, processes, processor time, waiting, a signal, a status;
+// then what its list is.
+void classify(outcome& o, const solver& s, const run_limits& limits, long long bound, long long folder_bytes);
 
-    verdict check(const score_file& f);
-
-    // One run of `s` on `f`, as it ran; `varied`: in a slightly different
-    // environment (run_limits).
-    outcome run(const solver& s, const score_file& f, bool varied = false);
-
-    // From here on a finding about time needs `margin` times the bounds
-    // (1: the bounds as given): what a shrink keeps is clearly beyond them.
-    void set_margin(double margin) { margin_ = margin; }
-
-    const solver& fast() const { return fast_; }
-    const solver& reference() const { return reference_; }
-    double timeout() const { return timeout_; }
-
-private:
-    solver fast_, reference_;
-    double timeout_, slow_, margin_ = 1;
-    long long memory_, bytes_;
-    runner runner_;
-    const folder& home_;  // runner_'s
-    long long runs_ = 0;
-};
+// The verdict of the fast solver's outcome `o` beside the reference's `b`
+// (`timeout`: the runs' bound, for the words): the reference's failure
+// first, then the fast solver's, then whether the lists differ; with
+// `slow` (a factor above 1), a fast solver that takes more processor time
+// than `slow` times the reference's, and half a second at least (both
+// times `margin`), is slow.
+verdict compare(const outcome& b, const solver& reference, const outcome& o, const solver& fast, double timeout,
+                double slow, double margin);
 
 }  // namespace quibbet::stress

@@ -1,11 +1,7 @@
-#include "stress/check.hpp"
+#include "stress/verdict.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <utility>
-
-#include "stress/errors.hpp"
 
 namespace quibbet::stress {
 
@@ -47,35 +43,7 @@ std::string took(double s) {
     return t;
 }
 
-// What to do about a program that exec refused.
-std::string hint_for(const std::string& program, int err) {
-    std::string first;
-    if (std::FILE* in = std::fopen(program.c_str(), "rb")) {
-        char line[256] = "";
-        if (std::fgets(line, sizeof line, in)) first = line;
-        std::fclose(in);
-    }
-    first.resize(std::min(first.size(), first.find_first_of("\r\n")));
-    const bool script = first.rfind("#!", 0) == 0;
-    if (err == ENOENT && script) {
-        std::string interpreter = first.substr(2);
-        interpreter.erase(0, interpreter.find_first_not_of(" \t"));
-        return " (" + first + ": no such interpreter: " + interpreter.substr(0, interpreter.find_first_of(" \t")) +
-               " is not there)";
-    }
-    if (err == ENOEXEC)
-        return script ? " (its #! line names no program this system runs)"
-                      : " (no program this system runs, and no #! line: a script needs one first, such as "
-                        "#!/usr/bin/env python3)";
-    if (err == EACCES) return " (is it on a file system mounted noexec?)";
-    return {};
-}
-
 }  // namespace
-
-solver fast_solver(std::string program) { return {std::move(program), "7.in", "7.out", "fast solver"}; }
-solver brute_solver(std::string program) { return {std::move(program), "1.in", "", "brute-force solver"}; }
-solver reference_solver(std::string program) { return {std::move(program), "7.in", "7.out", "reference"}; }
 
 long long list_bound(int n) { return 12LL * n + 2; }
 
@@ -151,49 +119,7 @@ std::string describe(const verdict& v, double timeout) {
     return {};
 }
 
-checker::checker(solver fast, solver reference, const folder& home, double timeout, double slow, long long memory,
-                 long long bytes)
-    : fast_(std::move(fast)),
-      reference_(std::move(reference)),
-      timeout_(timeout),
-      slow_(slow),
-      memory_(memory),
-      bytes_(bytes),
-      runner_(home, bytes),
-      home_(runner_.home()) {}
-
-outcome checker::run(const solver& s, const score_file& f, bool varied) {
-    const std::string text = f.text();
-    const long long bound = list_bound(f.n);
-    run_limits limits;
-    limits.cpu = &s == &fast_ ? timeout_ * margin_ : timeout_;
-    limits.wall = wall_bound(timeout_);
-    limits.varied = varied;
-    limits.memory = memory_;
-    limits.largest_file = largest_file(text);
-    if (s.output.empty()) limits.shown = static_cast<std::size_t>(bound) + 1;
-    // A run that runs out of room here fails for want of it, not for a
-    // fault of its own: room for all it may write, or no run.
-    if (const long long room = home_.room();
-        room >= 0 && room < limits.largest_file + 2 * static_cast<long long>(text.size()))
-        throw_trouble(home_.path() + ": " + std::to_string(room) + " bytes free, where a run may write up to " +
-                          std::to_string(limits.largest_file),
-                      ENOSPC);
-    const std::string name = std::to_string(++runs_);
-    outcome o;
-    {
-        const folder here = home_.make(name);
-        here.write(s.input, text);
-        try {
-            o.run = runner_.run(s.program, here, limits);
-        } catch (const user_error& e) {
-            throw user_error(
-                "cannot run the " + s.role + " '" + s.program + "': " + e.what() + hint_for(s.program, e.err), e.err);
-        }
-        if (!s.output.empty()) o.list = here.read(s.output, static_cast<std::size_t>(bound));
-    }
-    // Everything goes, whatever the solver left there (or beside it).
-    home_.clear();
+void classify(outcome& o, const solver& s, const run_limits& limits, long long bound, long long folder_bytes) {
     if (s.output.empty()) {
         o.list.size = o.run.out_size;
         if (o.run.out_size > bound) {
@@ -210,8 +136,8 @@ outcome checker::run(const solver& s, const score_file& f, bool varied) {
     if (r.folder_full) {
         o.what = verdict::kind::too_much;
         o.code = in_its_folder;
-        o.bound = bytes_;
-    } else if (r.too_large || o.list.size > largest) {
+        o.bound = folder_bytes;
+    } else if (r.too_large || r.out_size > largest || r.err_size > largest || o.list.size > largest) {
         o.what = verdict::kind::too_much;
         o.bound = largest;
         o.code = r.err_size > largest    ? in_standard_error
@@ -219,9 +145,9 @@ outcome checker::run(const solver& s, const score_file& f, bool varied) {
                  : o.list.size > largest ? in_output_file
                                          : in_a_file;
         if (o.code == in_standard_output && s.output.empty()) o.code = in_output_file;
-    } else if (memory_ > 0 && (r.how == run_result::end::over_memory || r.peak_memory > memory_)) {
+    } else if (limits.memory > 0 && (r.how == run_result::end::over_memory || r.peak_memory > limits.memory)) {
         o.what = verdict::kind::memory;
-        o.bound = memory_;
+        o.bound = limits.memory;
     } else if (r.how == run_result::end::too_many) {
         o.what = verdict::kind::processes;
         o.bound = limits.processes;
@@ -249,25 +175,22 @@ outcome checker::run(const solver& s, const score_file& f, bool varied) {
             case found_file::kind::regular: break;
         }
     }
-    return o;
 }
 
-verdict checker::check(const score_file& f) {
+verdict compare(const outcome& b, const solver& reference, const outcome& o, const solver& fast, double timeout,
+                double slow, double margin) {
     verdict v;
-    // The reference first: a file it cannot take is no test of the other.
-    const outcome b = run(reference_, f);
     if (b.what != verdict::kind::none) {
         v.what = verdict::kind::reference;
-        std::string first = b.run.err.substr(0, b.run.err.find_first_of("\r\n"));
-        v.brute_problem = "the " + reference_.role + " " + describe(b, reference_, timeout_);
-        if (b.what == verdict::kind::timeout && reference_.output.empty())
+        const std::string first = b.run.err.substr(0, b.run.err.find_first_of("\r\n"));
+        v.brute_problem = "the " + reference.role + " " + describe(b, reference, timeout);
+        if (b.what == verdict::kind::timeout && reference.output.empty())
             v.brute_problem += " (it tries every span, n times t; lower --max-n or raise --timeout)";
         if (b.what == verdict::kind::status && !first.empty()) v.brute_problem += ": " + first;
         return v;
     }
     v.expected = b.list.text;
     v.reference_seconds = b.run.cpu_seconds;
-    const outcome o = run(fast_, f);
     const run_result& r = o.run;
     v.fast_errors = r.err;
     v.fast_output = r.out;
@@ -280,10 +203,10 @@ verdict checker::check(const score_file& f) {
     v.what = o.what;
     v.code = o.code;
     v.bound = o.bound;
-    if (o.what != verdict::kind::none) v.fast_ended = describe(o, fast_, timeout_);
+    if (o.what != verdict::kind::none) v.fast_ended = describe(o, fast, timeout);
     if (v.what == verdict::kind::none && v.actual != v.expected) v.what = verdict::kind::differ;
-    if (v.what == verdict::kind::none && slow_ > 1 && v.fast_seconds >= 0.5 * margin_ &&
-        v.fast_seconds > slow_ * margin_ * v.reference_seconds)
+    if (v.what == verdict::kind::none && slow > 1 && v.fast_seconds >= 0.5 * margin &&
+        v.fast_seconds > slow * margin * v.reference_seconds)
         v.what = verdict::kind::slow;
     return v;
 }

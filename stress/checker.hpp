@@ -1,0 +1,49 @@
+// One comparison: a score file given to the solver under test and to the
+// reference, each in a new, empty folder of its own, and what came of it.
+#pragma once
+
+#include <string>
+
+#include "stress/folder.hpp"
+#include "stress/run.hpp"
+#include "stress/score_file.hpp"
+#include "stress/solver.hpp"
+#include "stress/verdict.hpp"
+
+namespace quibbet::stress {
+
+class checker {
+public:
+    // The solver under test, the reference, and a folder of this checker's
+    // own to make their folders in, which stays empty between runs. With
+    // `slow` (a factor above 1), a run that takes more processor time than
+    // that times the reference's (and half a second at least) is a finding.
+    // `memory`: the resident memory a run may have (0: no bound); `bytes`:
+    // what a run's folder may hold in all, where solvers run in a sandbox.
+    checker(solver fast, solver reference, const folder& home, double timeout, double slow = 0, long long memory = 0,
+            long long bytes = 8 << 20);
+
+    verdict check(const score_file& f);
+
+    // One run of `s` on `f`, as it ran; `varied`: in a slightly different
+    // environment (run_limits).
+    outcome run(const solver& s, const score_file& f, bool varied = false);
+
+    // From here on a finding about time needs `margin` times the bounds
+    // (1: the bounds as given): what a shrink keeps is clearly beyond them.
+    void set_margin(double margin) { margin_ = margin; }
+
+    const solver& fast() const { return fast_; }
+    const solver& reference() const { return reference_; }
+    double timeout() const { return timeout_; }
+
+private:
+    solver fast_, reference_;
+    double timeout_, slow_, margin_ = 1;
+    long long memory_, bytes_;
+    runner runner_;
+    const folder& home_;  // runner_'s
+    long long runs_ = 0;
+};
+
+}  // namespace quibbet::stress

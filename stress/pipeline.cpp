@@ -1,0 +1,146 @@
+#include "stress/pipeline.hpp"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "stress/errors.hpp"
+#include "stress/explain.hpp"
+#include "stress/finding_text.hpp"
+#include "stress/save.hpp"
+#include "stress/score_file.hpp"
+#include "stress/settle.hpp"
+#include "stress/shrink.hpp"
+
+namespace quibbet::stress {
+
+namespace {
+
+// Whether a finding about time holds: `again` (a check of the file run
+// alone) and confirmations more all show it. Any other finding holds.
+bool holds_alone(checker& c, const finding& f, const verdict& again) {
+    return !f.first.timing() || (again.same_kind(f.first) && holds(c, f.drawn, f.first));
+}
+
+// What the layout of the kept file has to do with its finding.
+std::string layout_note(checker& c, const finding& f, double timeout) {
+    if (f.kept.form.plain() && f.kept.raw.empty()) return {};
+    const verdict plain = c.check(f.kept.plainly());
+    const std::string lead = "with single spaces and LF line ends ";
+    const std::string needs =
+        f.kept.raw.empty() ? "this file's " + f.kept.form.features() : "this file's bytes as they are";
+    if (plain.what == verdict::kind::none) return lead + "both solvers agree: the finding needs " + needs + "\n";
+    if (!plain.same_kind(f.v)) return lead + "it is another finding: " + describe(plain, timeout) + "\n";
+    return {};
+}
+
+}  // namespace
+
+settled handle(const setup& s, const folder& work, finding& f, std::string& text, int& status) {
+    work.remove("check");  // an earlier finding's, that did not hold
+    const folder home = work.make("check");
+    checker c = s.checker_in(home);
+    auto found = [&] {
+        if (f.from == origin::drawn)
+            std::printf("found at case %lld: %s\n", f.case_no, f.drawn.line().c_str());
+        else if (f.from == origin::saved)
+            std::printf("%s still shows it: %s\n", f.source.c_str(), f.drawn.line().c_str());
+        else
+            std::printf("found on %s: %s\n", f.source.c_str(), f.drawn.line().c_str());
+        std::fflush(stdout);
+    };
+    verdict again = c.check(f.drawn);
+    if (f.from == origin::given && f.first.what == verdict::kind::none) f.first = again;  // checked here first
+    if (f.first.what == verdict::kind::none) {
+        text = std::string(program) + ": no finding on " + f.source + "\n";
+        return settled::no_finding;
+    }
+    if (f.first.finding() && !holds_alone(c, f, again)) return settled::not_held;
+    if (f.first.finding()) found();  // at once: shrinking takes a while
+    const std::string where = f.from == origin::drawn
+                                  ? "case " + std::to_string(f.case_no) + " of seed " + std::to_string(s.o.seed)
+                                  : f.source;
+    if (f.first.what == verdict::kind::reference || again.what == verdict::kind::reference) {
+        const std::string why = again.what == verdict::kind::reference
+                                    ? describe(again, s.o.timeout)
+                                    : "the brute-force solver failed on it, but not on a second run";
+        std::fprintf(stderr, "%s: %s: a fault of the reference: %s\n", program, where.c_str(), why.c_str());
+        status = 2;
+        return settled::reported;
+    }
+    f.kept = f.drawn;
+    f.v = again;
+    if (!again.same_kind(f.first)) {
+        // Not the same twice: the runs that differ, without shrinking.
+        // The first run as it was seen (the search keeps only what it was).
+        f.luck.differ = true;
+        f.luck.a = seen_in(f.first);
+        if (f.first.fast_ended.empty() && !f.first.wrote) f.luck.a.ended = describe(f.first, s.o.timeout);
+        f.luck.b = seen_in(again);
+        f.luck.b.no = 2;
+    } else {
+        f.first = again;  // with all it says
+        if (s.o.shrink) {
+            // About time: only files clearly beyond the bound are kept.
+            if (f.first.timing()) c.set_margin(1.5);
+            f.kept = shrink(
+                f.drawn, [&](const score_file& candidate) { return c.check(candidate).same_kind(f.first); }, f.tries,
+                s.least_turns(), [&] { return s.time_up(); }, &f.cut_short);
+            c.set_margin(1);
+            f.shrunk = true;
+            f.v = c.check(f.kept);  // the verdict of the file kept, not of the last one tried
+            if (f.first.timing() && !(f.v.same_kind(f.first) && holds(c, f.kept, f.first))) {
+                f.kept = f.drawn;
+                f.v = again;
+                f.kept_drawn = true;
+            }
+        }
+        if (!f.v.timing() && f.v.same_kind(f.first)) f.luck = repeat(c, f.kept, f.v);
+    }
+    // Turn by turn, where that shows something: not for a solver too slow
+    // on the whole file (each turn alone would cost as much again), nor
+    // for one that does not do the same every time, nor past --seconds.
+    if (!f.v.timing() && !f.luck.differ && !s.time_up()) f.why = explain(c, f.kept, s.o.large);
+    if (!f.luck.differ && !s.time_up()) f.layout_note = layout_note(c, f, s.o.timeout);
+    bool saved = true;
+    std::string problem;
+    try {
+        if (f.from != origin::saved) save(s, f, report_text(s, f, true));
+    } catch (const trouble& e) {
+        saved = false;
+        problem = e.what();
+    }
+    text = report_text(s, f, saved);
+    status = 1;
+    if (!saved) {
+        std::fputs(text.c_str(), stdout);
+        text.clear();
+        std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
+        status = 2;
+    }
+    return settled::reported;
+}
+
+bool saved_finding(const setup& s, const folder& work, finding& f, std::string& said) {
+    const std::string name = (std::filesystem::path(s.o.save) / "7.in").string();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(name, ec))) return false;
+    score_file saved;
+    if (const std::string what = read_turns(name, saved, s.o.large); !what.empty()) {
+        said = std::string(program) + ": the saved finding in " + s.o.save + " cannot be read: " + what + "\n";
+        return false;
+    }
+    const folder home = work.make("saved");
+    checker c = s.checker_in(home);
+    const verdict v = c.check(saved);
+    if (v.finding()) {
+        f.drawn = saved;
+        f.first = v;
+        return true;
+    }
+    said = std::string(program) + ": the saved finding in " + s.o.save +
+           (v.what == verdict::kind::none ? " no longer shows" : " cannot be checked: " + v.brute_problem) + "\n";
+    return false;
+}
+
+}  // namespace quibbet::stress

@@ -1,0 +1,30 @@
+// A finding from the search to the report: checked again, settled (one
+// about time must hold when run again alone), shrunk, explained turn by
+// turn, saved and worded. main.cpp runs it on the trial file's finding,
+// the save folder's, the given file and the search's.
+#pragma once
+
+#include <string>
+
+#include "stress/finding.hpp"
+#include "stress/folder.hpp"
+#include "stress/setup.hpp"
+
+namespace quibbet::stress {
+
+// What came of a finding once it was run again alone.
+enum class settled { reported, no_finding, not_held };
+
+// The finding `f`: checked again here (a given file: checked here first),
+// shrunk, settled, reported and saved, in a folder "check" made in
+// `work`. `text` gets what goes on standard output at the end; `status`
+// is set when it is reported (1, or 2 for a fault of the reference or a
+// save that failed).
+settled handle(const setup& s, const folder& work, finding& f, std::string& text, int& status);
+
+// The save folder's 7.in, checked: true (f's file and first verdict set)
+// when it still shows its finding; else `said` says that it no longer
+// does, or why it cannot tell.
+bool saved_finding(const setup& s, const folder& work, finding& f, std::string& said);
+
+}  // namespace quibbet::stress

@@ -1,0 +1,102 @@
+// quibbet_stress's command line: what each option takes, what it refuses
+// and in which words, and the defaults that follow from the mode.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "stress/options.hpp"
+
+namespace quibbet::stress {
+namespace {
+
+// parse() of "quibbet_stress ARGS...": its one line, and the options.
+std::string parsed(std::vector<std::string> args, options& o) {
+    args.insert(args.begin(), "quibbet_stress");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return parse(static_cast<int>(args.size()), argv.data(), o);
+}
+
+TEST(Options, TheDefaultsFollowTheMode) {
+    options o;
+    EXPECT_EQ(parsed({}, o), "");
+    EXPECT_EQ(o.cases, 1000);
+    EXPECT_EQ(o.max_n, 10);
+    EXPECT_EQ(o.timeout, 2);
+    EXPECT_EQ(o.save, "stress-finding");
+    EXPECT_TRUE(o.shrink);
+    EXPECT_FALSE(o.seeded);
+
+    options large;
+    EXPECT_EQ(parsed({"--large"}, large), "");
+    EXPECT_EQ(large.max_n, 99999);
+    EXPECT_EQ(large.slow, 10);
+    options given;
+    EXPECT_EQ(parsed({"--large", "--max-n", "500"}, given), "");
+    EXPECT_EQ(given.max_n, 500);
+}
+
+TEST(Options, ValuesAreTakenInBothForms) {
+    options o;
+    EXPECT_EQ(parsed({"--seed=18446744073709551615", "--cases", "7", "--fast=./a b", "--jobs", "3", "--timeout", "0.5",
+                      "--no-shrink", "--file", "x.in", "--memory=64"},
+                     o),
+              "");
+    EXPECT_TRUE(o.seeded);
+    EXPECT_EQ(o.seed, 18446744073709551615ULL);
+    EXPECT_EQ(o.cases, 7);
+    EXPECT_EQ(o.fast, "./a b");
+    EXPECT_EQ(o.jobs, 3);
+    EXPECT_EQ(o.timeout, 0.5);
+    EXPECT_FALSE(o.shrink);
+    EXPECT_EQ(o.file, "x.in");
+    EXPECT_EQ(o.memory, 64);
+}
+
+TEST(Options, EachBadLineIsRefusedInItsOwnWords) {
+    const struct {
+        std::vector<std::string> args;
+        const char* said;
+    } rows[] = {
+        {{"--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"--cases"}, "option '--cases' needs a value"},
+        {{"--file", ""}, "option '--file' needs a value"},
+        {{"--file="}, "option '--file' needs a value"},
+        {{"--save="}, "option '--save' needs a value"},
+        {{"--fast", ""}, "option '--fast' needs a value"},
+        {{"--cases", "0"}, "option '--cases': '0' is not a number of cases from 1"},
+        {{"--cases", "12x"}, "option '--cases': '12x' is not a number of cases from 1"},
+        {{"--cases", " 5"}, "option '--cases': ' 5' is not a number of cases from 1"},
+        {{"--max-n", "100000"}, "option '--max-n': '100000' is not a number of positions from 0 to 99999"},
+        {{"--jobs", "1025"}, "option '--jobs': '1025' is not a number of jobs from 1 to 1024"},
+        {{"--seed", "-1"}, "option '--seed': '-1' is not a seed from 0 to 18446744073709551615"},
+        {{"--seed", "18446744073709551616"},
+         "option '--seed': '18446744073709551616' is not a seed from 0 to 18446744073709551615"},
+        {{"--timeout", "nan"}, "option '--timeout': 'nan' is not a positive number of seconds"},
+        {{"--seconds", "0"}, "option '--seconds': '0' is not a positive number of seconds"},
+        {{"--large", "--slow", "1"}, "option '--slow': '1' is not a factor above 1"},
+        {{"--reference", "./r"}, "option '--reference' is for --large; the default mode has --brute"},
+        {{"--large", "--brute", "./b"}, "option '--brute' is for the default mode; --large has --reference"},
+        {{"my.in"}, "unexpected argument 'my.in': the options take no file names but after --file"},
+    };
+    for (const auto& row : rows) {
+        options o;
+        EXPECT_EQ(parsed(row.args, o), row.said) << row.args[0];
+    }
+}
+
+TEST(Options, HelpAndVersionEndTheReading) {
+    options o;
+    EXPECT_EQ(parsed({"--help", "--frobnicate"}, o), "");
+    EXPECT_TRUE(o.help);
+    options v;
+    EXPECT_EQ(parsed({"--seed", "1", "--version", "--cases"}, v), "");
+    EXPECT_TRUE(v.version);
+    options late;
+    EXPECT_EQ(parsed({"--frobnicate", "--help"}, late), "unknown option '--frobnicate'");
+}
+
+}  // namespace
+}  // namespace quibbet::stress
