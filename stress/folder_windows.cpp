@@ -4,6 +4,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -128,24 +129,46 @@ void folder::write(const std::string& name, const std::string& text) const {
 found_file folder::read(const std::string& name, std::size_t bound) const {
     const std::string p = joined(path_, name);
     found_file f;
-    std::error_code ec;
-    const fs::file_status st = fs::symlink_status(p, ec);
-    if (st.type() == fs::file_type::not_found) return f;
-    if (ec) fail_ec("cannot look at " + p, ec);
-    if (st.type() == fs::file_type::symlink)
+    // Opened as it is, a link or junction included (never followed), and
+    // judged by the handle's own file: what is read is what was judged.
+    const HANDLE h = ::CreateFileA(p.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD code = ::GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return f;
+        throw trouble("cannot open " + p + ": system error " + std::to_string(code));
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(h, &info)) {
+        const DWORD code = ::GetLastError();
+        ::CloseHandle(h);
+        throw trouble("cannot look at " + p + ": system error " + std::to_string(code));
+    }
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || info.nNumberOfLinks > 1)
         f.what = found_file::kind::link;
-    else if (st.type() == fs::file_type::directory)
+    else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         f.what = found_file::kind::folder;
-    else if (st.type() != fs::file_type::regular)
+    else if (::GetFileType(h) != FILE_TYPE_DISK)
         f.what = found_file::kind::other;
-    if (f.what != found_file::kind::missing) return f;
-    std::FILE* in = std::fopen(p.c_str(), "rb");
-    if (!in) throw_trouble("cannot open " + p, errno);
+    if (f.what != found_file::kind::missing) {
+        ::CloseHandle(h);
+        return f;
+    }
     f.text.resize(bound + 1);
-    const std::size_t got = std::fread(&f.text[0], 1, f.text.size(), in);
-    const bool bad = std::ferror(in) != 0;
-    std::fclose(in);
-    if (bad) throw_trouble("cannot read " + p, EIO);
+    std::size_t got = 0;
+    DWORD code = 0;
+    while (got < f.text.size()) {
+        DWORD n = 0;
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(f.text.size() - got, 1 << 20));
+        if (!::ReadFile(h, &f.text[got], want, &n, nullptr)) {
+            code = ::GetLastError();
+            break;
+        }
+        if (n == 0) break;
+        got += n;
+    }
+    ::CloseHandle(h);
+    if (code != 0) throw trouble("cannot read " + p + ": system error " + std::to_string(code));
     f.text.resize(got);
     f.size = static_cast<long long>(got);
     f.what = got > bound ? found_file::kind::too_big : found_file::kind::regular;

@@ -1,9 +1,12 @@
-// Jobs as threads on Windows (each run's job object ends what it started);
-// no stop signals to watch.
+// Jobs as threads on Windows (each run's job object ends what it started),
+// and the console's stop events (Ctrl-C, Ctrl-Break, its window closed),
+// caught by a console control handler, as ninja catches them.
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
@@ -15,13 +18,41 @@
 
 namespace quibbet::stress {
 
-void watch_stops() {}
+namespace {
 
-int stop_signal() { return 0; }
+std::atomic<int> arrived{0};
+
+// On the handler's own thread: the event noted, for every wait to see.
+BOOL WINAPI on_console_event(DWORD event) {
+    switch (event) {
+        case CTRL_C_EVENT:
+        case CTRL_BREAK_EVENT: arrived.store(SIGINT); return TRUE;
+        case CTRL_CLOSE_EVENT:
+        case CTRL_LOGOFF_EVENT:
+        case CTRL_SHUTDOWN_EVENT:
+            // The system ends the process once this returns: it waits
+            // here while the runs end and the work folder goes (end_by
+            // ends the process; the system's own bound, seconds, at most).
+            arrived.store(SIGTERM);
+            ::Sleep(INFINITE);
+            return TRUE;
+        default: return FALSE;
+    }
+}
+
+}  // namespace
+
+void watch_stops() {
+    if (!::SetConsoleCtrlHandler(on_console_event, TRUE))
+        throw trouble("cannot watch for Ctrl-C: system error " + std::to_string(::GetLastError()));
+}
+
+int stop_signal() { return arrived.load(); }
 
 int stop_descriptor() { return -1; }
 
-void end_by(int sig) { std::_Exit(128 + sig); }
+// As a console program that a stop event ends: STATUS_CONTROL_C_EXIT.
+void end_by(int) { ::ExitProcess(0xC000013Au); }
 
 void* shared_memory(std::size_t size) { return new char[size](); }
 
@@ -61,6 +92,7 @@ void side_by_side(int count, const std::function<void(int)>& work, int tick_ms, 
         }
     }
     for (std::thread& t : threads) t.join();
+    if (const int sig = stop_signal()) throw stopped{sig};
     if (!failed.empty()) throw trouble("cannot start " + std::to_string(count) + " jobs: " + failed);
 }
 

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "stress/errors.hpp"
+#include "stress/jobs.hpp"
 #include "stress/run.hpp"
 
 namespace quibbet::stress {
@@ -70,6 +71,7 @@ runner::~runner() { delete p_; }
 const folder& runner::home() const { return *p_->home; }
 
 run_result runner::run(const std::string& program, const folder& where, const run_limits& limits) {
+    if (const int sig = stop_signal()) throw stopped{sig};
     run_result r;
     // Standard output and error go beside the solver's folder, not in it.
     const std::string out_file = where.path() + ".out", err_file = where.path() + ".err";
@@ -157,11 +159,13 @@ run_result runner::run(const std::string& program, const folder& where, const ru
     auto wall = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
     double bound = limits.wall;
     bool ended = false;
+    int stop = 0;
     for (;;) {
         if (::WaitForSingleObject(pi.hProcess, 50) != WAIT_TIMEOUT) {
             ended = true;
             break;
         }
+        if ((stop = stop_signal()) != 0) break;
         const double used = job_seconds(), now = wall();
         if (used >= limits.cpu) {
             r.how = run_result::end::timed_out;
@@ -191,6 +195,16 @@ run_result runner::run(const std::string& program, const folder& where, const ru
         }
         ::TerminateJobObject(job, 1);
         wait_until_empty(job);
+    }
+    if (stop != 0) {
+        // Stopped: its processes are gone; so is what it wrote.
+        ::CloseHandle(pi.hThread);
+        ::CloseHandle(pi.hProcess);
+        ::CloseHandle(job);
+        std::error_code ec;
+        std::filesystem::remove(out_file, ec);
+        std::filesystem::remove(err_file, ec);
+        throw stopped{stop};
     }
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     r.cpu_seconds = job_seconds();

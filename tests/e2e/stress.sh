@@ -293,6 +293,27 @@ if [[ -z $windows ]]; then
     done
 fi
 
+# Windows: Ctrl-C mid-run (wine turns SIGINT into the console's Ctrl-C
+# event): it ends as a program Ctrl-C ends (STATUS_CONTROL_C_EXIT, 0x3A
+# of it through wine), no solver is left, and its work folder goes.
+if [[ -n $windows && -n ${QUIBBET_IN_TEMP:-} ]]; then
+    fresh
+    mkdir tmp
+    $QUIBBET_RUNNER "$QUIBBET_IN_TEMP" "$(winepath -w tmp 2>/dev/null)" "${path[quibbet_stress]}" --fast \
+        "$wrong/wrong_hang$exe" --timeout 100 --seed 7 --jobs 2 >code 2>/dev/null &
+    pid=$!
+    # Once a solver runs (however long a busy machine takes to start it).
+    for _ in $(seq 6000); do pgrep -f "^[^ ]*wrong_hang\.exe" >/dev/null && break; sleep 0.01; done
+    pkill -INT -f "^[^ ]*quibbet_stress\.exe .*wrong_hang"  # (not the program that started it)
+    wait $pid
+    # (wine's own process for an ended solver may outlive it a moment)
+    for _ in $(seq 6000); do pgrep -f "^[^ ]*wrong_hang\.exe" >/dev/null || break; sleep 0.01; done
+    left=$(pgrep -f "^[^ ]*wrong_hang\.exe" | wc -l)
+    code=$(tr -d '\r' <code)
+    if [[ $code == 0xC000013A && $left == 0 && -z $(ls -A tmp) ]]; then ok
+    else bad "stress: Ctrl-C mid-run on Windows" "exit code '$code', $left solvers left, tmp holds '$(ls -A tmp)'"; fi
+fi
+
 # A closed reader of the report ends it by SIGPIPE, as it ends a filter,
 # but only once its work folder is gone; a report that cannot be written
 # is status 2.

@@ -35,7 +35,7 @@ TEST(Classify, EachWayToGoWrongIsJudgedInItsOrder) {
         void (*change)(outcome&);
         verdict::kind kind;
         int code;
-        const char* words;
+        std::string words;
     } rows[] = {
         {"a clean run", [](outcome&) {}, verdict::kind::none, 0, "gives its list"},
         {"its folder full, though it also timed out",
@@ -77,7 +77,7 @@ TEST(Classify, EachWayToGoWrongIsJudgedInItsOrder) {
              o.run.how = end::signalled;
              o.run.code = SIGSEGV;
          },
-         verdict::kind::signal, SIGSEGV, "is ended by SIGSEGV"},
+         verdict::kind::signal, SIGSEGV, "is ended by " + signal_name(SIGSEGV)},
         {"a status, though it wrote its list", [](outcome& o) { o.run.code = 3; }, verdict::kind::status, 3,
          "exits with status 3"},
         {"no list", [](outcome& o) { o.list = {}; }, verdict::kind::no_output, 0, "exits 0 but writes no 7.out"},
@@ -98,6 +98,15 @@ TEST(Classify, EachWayToGoWrongIsJudgedInItsOrder) {
         EXPECT_EQ(o.code, row.code) << row.what;
         EXPECT_EQ(describe(o, fast, 2), row.words) << row.what;
     }
+}
+
+TEST(Classify, ASignalIsNamed) {
+#if defined(_WIN32)
+    EXPECT_EQ(signal_name(static_cast<int>(0xC0000005u)), "access violation (0xC0000005)");
+#else
+    EXPECT_EQ(signal_name(SIGSEGV), "SIGSEGV");
+    EXPECT_EQ(signal_name(SIGXFSZ), "SIGXFSZ");
+#endif
 }
 
 TEST(Classify, APrintedListIsTakenFromStandardOutputUpToItsBound) {
@@ -138,8 +147,8 @@ TEST(Compare, TheReferenceFirstThenTheFastSolverThenTheLists) {
     crashed.code = SIGABRT;
     v = compare(wrote("1 \n"), brute, crashed, fast, 2, 0, 1);
     EXPECT_EQ(v.what, verdict::kind::signal);
-    EXPECT_EQ(describe(v, 2), "the fast solver is ended by SIGABRT");
-    EXPECT_EQ(v.fast_ended, "is ended by SIGABRT");
+    EXPECT_EQ(describe(v, 2), "the fast solver is ended by " + signal_name(SIGABRT));
+    EXPECT_EQ(v.fast_ended, "is ended by " + signal_name(SIGABRT));
 
     EXPECT_EQ(compare(wrote("1 \n"), brute, wrote("1 \n"), fast, 2, 0, 1).what, verdict::kind::none);
     v = compare(wrote("1 \n"), brute, wrote("2 \n"), fast, 2, 0, 1);
