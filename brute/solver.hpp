@@ -10,11 +10,12 @@
 #include <istream>
 
 #include "common/message.hpp"
+#include "common/score.hpp"
 
 namespace quibbet::brute {
 
-constexpr int maxn = 100001;   // positions 1..n with n <= 100000
-constexpr int turns_read = 3;  // the turns it handles, whatever the header says
+constexpr int maxn = 100001;             // positions 1..n with n <= 100000
+constexpr int turns_read = brute_turns;  // the turns it handles, whatever the header says
 
 // The working tables, about 1.6 MB: the caller owns them (main keeps them
 // in static storage).

@@ -17,6 +17,11 @@
 
 namespace quibbet {
 
+// The format's two fixed numbers: the positions the fast solver holds (n
+// at most), and the turns the brute-force solver reads, whatever m says.
+inline constexpr int fast_positions = 99999;
+inline constexpr int brute_turns = 3;
+
 // True when a candidate of total `cur` and length `len` replaces an
 // incumbent of total `best` and length `bestlen`.
 //

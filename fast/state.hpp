@@ -11,9 +11,11 @@
 //            last turn's
 #pragma once
 
+#include "common/score.hpp"
+
 namespace quibbet::fast {
 
-constexpr int maxn = 100000;
+constexpr int maxn = fast_positions + 1;
 
 inline int n = 0;
 inline int m = 0;

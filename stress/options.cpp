@@ -6,8 +6,11 @@
 #include <cstring>
 
 #include "common/command_line.hpp"
+#include "common/score.hpp"
 
 namespace quibbet::stress {
+
+static_assert(fast_positions == 99999 && brute_turns == 3, "the text below says 99999 positions and three turns");
 
 const char* const usage =
     "Usage: quibbet_stress [OPTION]...\n"
@@ -149,7 +152,8 @@ std::string parse(int argc, char** argv, options& o) {
             if (!whole(v, 1, 1000000000000LL, x)) return bad + "a number of cases from 1";
             o.cases = x;
         } else if (name == "--max-n") {
-            if (!whole(v, 0, 99999, x)) return bad + "a number of positions from 0 to 99999";
+            if (!whole(v, 0, fast_positions, x))
+                return bad + "a number of positions from 0 to " + std::to_string(fast_positions);
             o.max_n = static_cast<int>(x);
             o.max_n_given = true;
         } else if (name == "--memory") {
@@ -172,7 +176,7 @@ std::string parse(int argc, char** argv, options& o) {
             value.empty())
             return "option '" + name + "' needs a value";
     }
-    if (o.large && !o.max_n_given) o.max_n = 99999;
+    if (o.large && !o.max_n_given) o.max_n = fast_positions;
     if (!o.large && !o.reference.empty()) return "option '--reference' is for --large; the default mode has --brute";
     if (o.large && !o.brute.empty()) return "option '--brute' is for the default mode; --large has --reference";
     return stray;

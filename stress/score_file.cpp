@@ -246,12 +246,16 @@ public:
         }
         to = from + len;
         token[len] = '\0';
+        // A sign and digits only is a number, if perhaps past 32 bits (-1);
+        // anything else is none (-2).
+        std::size_t digits = token[0] == '-' || token[0] == '+' ? 1 : 0;
+        const bool number = digits < len && std::strspn(token + digits, "0123456789") == len - digits;
+        if (!number) return -2;
         if (cut) return -1;
         char* end = nullptr;
         errno = 0;
         const long long v = std::strtoll(token, &end, 10);
-        if (*end != '\0' || end == token || errno != 0 || v < std::numeric_limits<int>::min() ||
-            v > std::numeric_limits<int>::max() || std::strlen(token) != len)
+        if (*end != '\0' || errno != 0 || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
             return -1;
         x = static_cast<int>(v);
         return 1;
@@ -288,7 +292,6 @@ std::string parse(Next next, score_file& f, bool all) {
     source<Next> bytes(next);
     tokens<Next> in(bytes);
     int header[3] = {0, 0, 0};
-    const char* const names[] = {"n", "m", "t"};
     std::size_t from[3] = {}, to[3] = {}, first = 0, last = 0;
     auto too_long = [&] {
         return "it holds more than the " + std::to_string(most_bytes >> 20) + " MiB this program reads";
@@ -296,14 +299,13 @@ std::string parse(Next next, score_file& f, bool all) {
     for (int k = 0; k < 3; ++k) {
         const int got = in.next_int(header[k], from[k], to[k]);
         if (bytes.over) return too_long();
-        if (got == 0) return std::string("the header ends before ") + names[k];
-        if (got < 0) return std::string("header: ") + names[k] + " is not a 32-bit integer";
+        if (got == 0) return short_header(k).c_str();
+        if (got < 0) return bad_header(k, got == -1 ? not_int32 : not_number).c_str();
     }
     first = from[0];
     last = to[2];
     const int n = header[0], m = header[1], t = header[2];
-    if (n < 0 || m < 0 || t < 0) return "header: a negative value";
-    if (n > 99999) return "header: n = " + std::to_string(n) + " is above the 99999 positions the fast solver holds";
+    if (const message what = header_problem(n, m, t, fast_positions, true); !what.empty()) return what.c_str();
     if (!all && m < turns) return "it holds " + std::to_string(m) + " turns; the brute-force solver reads three";
     if (all && static_cast<long long>(m) * (n > 0 ? n : 1) > most_scores)
         return "it holds " + std::to_string(m) + " turns of " + std::to_string(n) + " positions, more than the " +
@@ -318,12 +320,8 @@ std::string parse(Next next, score_file& f, bool all) {
             std::size_t a = 0;
             const int got = in.next_int(g.at(k, i), a, last);
             if (bytes.over) return too_long();
-            if (got == 0)
-                return "it ends in turn " + std::to_string(k + 1) + " after " + std::to_string(i) + " of " +
-                       std::to_string(n) + " scores";
-            if (got < 0)
-                return "turn " + std::to_string(k + 1) + ": score " + std::to_string(i + 1) +
-                       " is not a 32-bit integer";
+            if (got == 0) return short_turn(k + 1, g.m, i, n).c_str();
+            if (got < 0) return bad_score(k + 1, i + 1, n, got == -1 ? not_int32 : not_number).c_str();
         }
     }
     // The bytes as they are: all of them; or, of a file of more turns than

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "common/score.hpp"
+
 namespace quibbet::stress {
 
-constexpr int turns = 3;  // the turns the brute-force solver reads
+constexpr int turns = brute_turns;  // the turns the brute-force solver reads
 
 // The most a score file of all its turns may hold, an empty turn (of no
 // positions) counting as one score: some 120 MB of text, where a drawn

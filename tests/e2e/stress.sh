@@ -393,7 +393,7 @@ for nul in '\0' '5\0'; do
     printf "1 3 1\n$nul\n0\n0\n" >zero_byte
     run_args quibbet_stress --file zero_byte
     expect "stress: --file refuses a NUL byte ($nul)" 2 \
-        "quibbet_stress: cannot read zero_byte: turn 1: score 1 is not a 32-bit integer (see quibbet_stress --help)" ""
+        "quibbet_stress: cannot read zero_byte: turn 1: score 1 of 1 is not a number (see quibbet_stress --help)" ""
 done
 if [[ -z $windows ]]; then
     run_args quibbet_stress --file largest --brute "$wrong/wrong_status"
@@ -446,7 +446,20 @@ bad_list=("--cases 0" "--cases x" "--cases +3" "--bogus" "--jobs" "--timeout -1"
 # (which quibbet would refuse: no finding against it).
 printf '100000 3 0\n' >wide
 run_args quibbet_stress --file wide
-expect "stress: --file past 99999 positions" 2 "quibbet_stress: cannot read wide: header: n = 100000 is above the 99999 positions the fast solver holds (see quibbet_stress --help)" ""
+expect "stress: --file past 99999 positions" 2 "quibbet_stress: cannot read wide: header: n = 100000 is above the 99999 positions this program holds (see quibbet_stress --help)" ""
+# A defect of a file in the words the solvers use for it.
+while IFS='|' read -r bytes said; do
+    printf "$bytes" >defect
+    run_args quibbet_stress --file defect
+    expect "stress: --file, as the solvers word it: $said" 2 "quibbet_stress: cannot read defect: $said (see quibbet_stress --help)" ""
+done <<'ROWS'
+2 3|header is incomplete: it ends before t
+2 x 1\n|header: m is not a number
+2 3 4294967296\n|header: t is not a 32-bit integer
+2 -3 1\n|header: m = -3 is negative
+2 3 1\n1 2\n1 two\n|turn 2: score 2 of 2 is not a number
+2 3 1\n1 2\n1 2\n1|input ends in turn 3 of 3 after 1 of 2 scores
+ROWS
 if [[ -z $windows ]]; then
     run_args quibbet_stress --file /
     expect "stress: --file of a folder" 2 "quibbet_stress: cannot read /: Is a directory (see quibbet_stress --help)" ""
