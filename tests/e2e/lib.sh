@@ -163,9 +163,16 @@ brute_case() {
     expect "$1" 0 "" "$3"
 }
 
-# A test group's last line: its counts; the status says whether all passed.
+# part NAME: whether the part NAME of a group (a row, or a block of
+# checks) runs: every part does, or with QUIBBET_PART set, that one alone
+# (ctest has an entry for each part of a group cut into parts).
+part() { [[ -z ${QUIBBET_PART:-} || $QUIBBET_PART == "$1" ]]; }
+
+# A test group's last line: its counts; the status says whether all passed,
+# or (77) that the part asked for checked nothing here: it was skipped.
 finish() {
     cd / || exit 2
-    printf '%s: %d passed, %d failed\n' "$1" "$passes" "$failures"
+    printf '%s%s: %d passed, %d failed\n' "$1" "${QUIBBET_PART:+, $QUIBBET_PART}" "$passes" "$failures"
+    [[ -n ${QUIBBET_PART:-} && $passes == 0 && $failures == 0 ]] && return 77
     [[ $failures == 0 ]]
 }

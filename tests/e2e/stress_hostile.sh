@@ -66,6 +66,7 @@ leftovers() {
 # finding) matching LINE.
 row() {
     local name=$1 want_status=$2 want_line=$3
+    part "$name" || return 0
     fresh
     new_state
     TMPDIR=$PWD/tmp invoke 0 timeout 300 "${path[quibbet_stress]}" --fast "$hostile/$name" --seed 7 "${@:4}"
@@ -88,9 +89,9 @@ row out_long 1 "a trial file (README's worked example): the fast solver writes m
 row out_huge 1 "a trial file (README's worked example): the fast solver writes more than 1048576 bytes to 7.out" --cases 5
 # Stopped at the limit, not written: no write of a gigabyte gets through.
 not_written() { ! grep -q ' 0$' state/wrote 2>/dev/null && ok || bad "hostile: a gigabyte written" "$(cat state/wrote)"; }
-not_written
+part out_huge && not_written
 row err_huge 1 "a trial file (README's worked example): the fast solver writes more than 1048576 bytes to standard error" --cases 5
-not_written
+part err_huge && not_written
 row huge_elsewhere 1 "a trial file (README's worked example): the fast solver writes more than 1048576 bytes to a file" --cases 5
 row leaves_group 0 "quibbet_stress: no finding in 20 cases (seed 7, * s)" --cases 20
 row stays_in_group 0 "quibbet_stress: no finding in 20 cases (seed 7, * s)" --cases 20
@@ -103,28 +104,35 @@ row slow_right 0 "quibbet_stress: no finding in 4 cases (seed 7, * s)" --cases 4
 # Each run starts in a folder of its own, alone in its job's folder: what
 # an earlier run left is gone.
 row looks_beside 0 "quibbet_stress: no finding in 20 cases (seed 7, * s)" --cases 20
-[[ $(sort -u state/beside) == 1 ]] && ok || bad "hostile: each run alone" "entries beside a run: $(sort -u state/beside | tr '\n' ' ')"
+if part looks_beside; then
+    [[ $(sort -u state/beside) == 1 ]] && ok ||
+        bad "hostile: each run alone" "entries beside a run: $(sort -u state/beside | tr '\n' ' ')"
+fi
 # With --large, a start that costs a tenth of a second is not slow, however
 # quick the reference is on a small file: slow takes half a second too.
 row slow_start 0 "quibbet_stress: no finding in 3 cases (seed 7, * s)" --large --max-n 100 --cases 3
 # A solver finds no signal ignored or blocked, whatever this program
 # ignores (SIGPIPE, SIGXFSZ) or was started with (SIGQUIT ignored, as a
 # shell gives a command it starts in the background).
-fresh
-new_state
-TMPDIR=$PWD/tmp invoke 0 env --ignore-signal=QUIT timeout 300 "${path[quibbet_stress]}" --fast "$hostile/notes_signals" \
-    --seed 7 --cases 5
-[[ $status == 0 && -s state/signals && $(sort -u state/signals) == $'SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000' &&
-    -z $(leftovers) ]] && ok || bad "hostile: a solver's signals" "status $status, $(sort -u state/signals | tr '\n\t' '  ')"
+if part signals; then
+    fresh
+    new_state
+    TMPDIR=$PWD/tmp invoke 0 env --ignore-signal=QUIT timeout 300 "${path[quibbet_stress]}" --fast "$hostile/notes_signals" \
+        --seed 7 --cases 5
+    [[ $status == 0 && -s state/signals && $(sort -u state/signals) == $'SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000' &&
+        -z $(leftovers) ]] && ok || bad "hostile: a solver's signals" "status $status, $(sort -u state/signals | tr '\n\t' '  ')"
+fi
 # Its standard input is not the solver's: one that reads it gets nothing,
 # whatever quibbet_stress was given.
-fresh
-new_state
-printf '1 3 1\n5\n5\n5\n' >given
-TMPDIR=$PWD/tmp "${path[quibbet_stress]}" --fast "$hostile/reads_input" --seed 7 --cases 5 <given >"$work/out" 2>"$work/err"
-status=$?
-[[ $status == 0 && ! -s state/read && -z $(leftovers) ]] && ok ||
-    bad "hostile: a solver's standard input" "status $status, read '$(head -c 40 state/read)'"
+if part standard_input; then
+    fresh
+    new_state
+    printf '1 3 1\n5\n5\n5\n' >given
+    TMPDIR=$PWD/tmp "${path[quibbet_stress]}" --fast "$hostile/reads_input" --seed 7 --cases 5 <given >"$work/out" 2>"$work/err"
+    status=$?
+    [[ $status == 0 && ! -s state/read && -z $(leftovers) ]] && ok ||
+        bad "hostile: a solver's standard input" "status $status, read '$(head -c 40 state/read)'"
+fi
 # Time is judged as judges judge it. A timeout once, that a run again
 # alone does not show, is no finding: the search goes on, and says so.
 row slow_once 0 "quibbet_stress: no finding in 20 cases (seed 7, * s; 1 case needed a second run: a finding about time that did not hold when run again alone)" \
@@ -133,66 +141,82 @@ row slow_once 0 "quibbet_stress: no finding in 20 cases (seed 7, * s; 1 case nee
 # of a solver that takes n tenths of a second, six positions, not four.
 row slow_by_n 1 "a trial file (README's worked example): the fast solver runs past the 0.35 s timeout of processor time" \
     --cases 3 --timeout 0.35
-[[ $(head -n 1 stress-finding/7.in) == "6 3 "* ]] && ok || bad "hostile: slow_by_n, the margin" "kept $(head -n 1 stress-finding/7.in)"
+if part slow_by_n; then
+    [[ $(head -n 1 stress-finding/7.in) == "6 3 "* ]] && ok || bad "hostile: slow_by_n, the margin" "kept $(head -n 1 stress-finding/7.in)"
+fi
 # --seconds bounds the whole run, shrinking too: the smallest file so far.
 row sleepy_wrong 1 "seed 7, case 3: the count lists differ" --seconds 1
-[[ $out == *"; cut short as --seconds ran out: the smallest so far):"* ]] && ok ||
-    bad "hostile: --seconds cuts a shrink short" "$(sed -n 3p <<<"$out")"
+if part sleepy_wrong; then
+    [[ $out == *"; cut short as --seconds ran out: the smallest so far):"* ]] && ok ||
+        bad "hostile: --seconds cuts a shrink short" "$(sed -n 3p <<<"$out")"
+fi
 # Right, but status 1: a finding.
 row right_then_1 1 "a trial file (README's worked example): the fast solver exits with status 1" --cases 5
 # Wrong once: the report says first that it does not do the same every
 # time, with both lists, and runs no turn alone.
 row once_wrong 1 "a trial file (README's worked example): the fast solver does not do the same on the same file every time" \
     --cases 5 --jobs 1
-[[ $out == *$'\nfast solver, run 1: \'0 0 0 0 0 0 \'\nfast solver, run 2: \'0 0 1 2 2 1 \'\n'* && $out != *"turn 1 of"* &&
-    -s stress-finding/7.in ]] && ok || bad "hostile: once_wrong" "not said with both lists: $out"
+if part once_wrong; then
+    [[ $out == *$'\nfast solver, run 1: \'0 0 0 0 0 0 \'\nfast solver, run 2: \'0 0 1 2 2 1 \'\n'* && $out != *"turn 1 of"* &&
+        -s stress-finding/7.in ]] && ok || bad "hostile: once_wrong" "not said with both lists: $out"
+fi
 
 # The search stops at the lowest finding: with --jobs 1, a solver wrong on
 # case 1 runs for it once, then for its check and its explanation; not a
 # thousand times.
-fresh
-new_state
-TMPDIR=$PWD/tmp invoke 0 "${path[quibbet_stress]}" --fast "$hostile/counted_wrong" --seed 7 --jobs 1 --no-shrink
-runs=$(wc -l <state/runs)
-[[ $status == 1 && $(sed -n 2p <<<"$out") == "seed 7, case 1: the count lists differ" && $runs -lt 20 ]] && ok ||
-    bad "hostile: the search stops at case 1" "status $status, $runs runs"
+if part search_stops; then
+    fresh
+    new_state
+    TMPDIR=$PWD/tmp invoke 0 "${path[quibbet_stress]}" --fast "$hostile/counted_wrong" --seed 7 --jobs 1 --no-shrink
+    runs=$(wc -l <state/runs)
+    [[ $status == 1 && $(sed -n 2p <<<"$out") == "seed 7, case 1: the count lists differ" && $runs -lt 20 ]] && ok ||
+        bad "hostile: the search stops at case 1" "status $status, $runs runs"
+fi
 
 # --seconds ends the search: of a solver that takes 0.4 s a case, a second
 # gives a few dozen cases, not the billion asked for.
-fresh
-new_state
-TMPDIR=$PWD/tmp invoke 0 timeout 300 "${path[quibbet_stress]}" --fast "$hostile/slow_right" --seed 7 --seconds 1 \
-    --cases 1000000000
-done_cases=$(sed -n 's/^quibbet_stress: no finding in \([0-9]*\) cases.*/\1/p' <<<"$out")
-[[ $status == 0 && -n $done_cases && $done_cases -lt 1000 && -z $(leftovers) ]] && ok ||
-    bad "hostile: --seconds 1" "status $status, '$out'"
+if part seconds_end_search; then
+    fresh
+    new_state
+    TMPDIR=$PWD/tmp invoke 0 timeout 300 "${path[quibbet_stress]}" --fast "$hostile/slow_right" --seed 7 --seconds 1 \
+        --cases 1000000000
+    done_cases=$(sed -n 's/^quibbet_stress: no finding in \([0-9]*\) cases.*/\1/p' <<<"$out")
+    [[ $status == 0 && -n $done_cases && $done_cases -lt 1000 && -z $(leftovers) ]] && ok ||
+        bad "hostile: --seconds 1" "status $status, '$out'"
+fi
 
 # A reference that fails on some files is a fault of the reference (status
 # 2), named by its case, not a finding.
-fresh
-new_state
-TMPDIR=$PWD/tmp invoke 0 "${path[quibbet_stress]}" --brute "$hostile/brute_fails_large" --fast "${path[quibbet]}" --seed 7
-if [[ $status == 2 && $err == "quibbet_stress: case "*" of seed 7: a fault of the reference: the brute-force solver exits with status 4" &&
-    -z $(leftovers) ]]; then ok; else bad "hostile: a reference that fails on large files" "status $status, '$err'"; fi
+if part reference_fails; then
+    fresh
+    new_state
+    TMPDIR=$PWD/tmp invoke 0 "${path[quibbet_stress]}" --brute "$hostile/brute_fails_large" --fast "${path[quibbet]}" --seed 7
+    if [[ $status == 2 && $err == "quibbet_stress: case "*" of seed 7: a fault of the reference: the brute-force solver exits with status 4" &&
+        -z $(leftovers) ]]; then ok; else bad "hostile: a reference that fails on large files" "status $status, '$err'"; fi
+fi
 # A reference past the timeout: said with what to do.
-fresh
-new_state
-TMPDIR=$PWD/tmp invoke 0 "${path[quibbet_stress]}" --brute "$hostile/slow_brute" --timeout 0.1 --seed 7
-if [[ $status == 2 && $err == "quibbet_stress: on a trial file (README's worked example), the brute-force solver runs past the 0.1 s timeout of processor time (it tries every span, n times t; lower --max-n or raise --timeout) (see quibbet_stress --help)" &&
-    -z $(leftovers) ]]; then ok; else bad "hostile: a reference past the timeout" "status $status, '$err'"; fi
+if part reference_timeout; then
+    fresh
+    new_state
+    TMPDIR=$PWD/tmp invoke 0 "${path[quibbet_stress]}" --brute "$hostile/slow_brute" --timeout 0.1 --seed 7
+    if [[ $status == 2 && $err == "quibbet_stress: on a trial file (README's worked example), the brute-force solver runs past the 0.1 s timeout of processor time (it tries every span, n times t; lower --max-n or raise --timeout) (see quibbet_stress --help)" &&
+        -z $(leftovers) ]]; then ok; else bad "hostile: a reference past the timeout" "status $status, '$err'"; fi
+fi
 
 # The same on a file given (one the trial's six positions do not show).
-fresh
-new_state
-printf '7 3 2\n1 2 3 4 5 6 7\n1 1 1 1 1 1 1\n-1 -1 -1 -1 -1 -1 -1\n' >seven
-TMPDIR=$PWD/tmp invoke 0 "${path[quibbet_stress]}" --brute "$hostile/brute_fails_large" --fast "${path[quibbet]}" --file seven
-if [[ $status == 2 && $err == "quibbet_stress: seven (first three turns): a fault of the reference: the brute-force solver exits with status 4" &&
-    -z $out && -z $(leftovers) ]]; then ok; else bad "hostile: --file, a reference that fails on it" "status $status, '$err'"; fi
+if part reference_fails_given; then
+    fresh
+    new_state
+    printf '7 3 2\n1 2 3 4 5 6 7\n1 1 1 1 1 1 1\n-1 -1 -1 -1 -1 -1 -1\n' >seven
+    TMPDIR=$PWD/tmp invoke 0 "${path[quibbet_stress]}" --brute "$hostile/brute_fails_large" --fast "${path[quibbet]}" --file seven
+    if [[ $status == 2 && $err == "quibbet_stress: seven (first three turns): a fault of the reference: the brute-force solver exits with status 4" &&
+        -z $out && -z $(leftovers) ]]; then ok; else bad "hostile: --file, a reference that fails on it" "status $status, '$err'"; fi
+fi
 
 # A folder the solver's own user may not empty, left in the solver's
 # folder, as an ordinary user: the next case still starts in an empty
 # folder (a finding at the case it belongs to), and nothing is left.
-if other_runs "hostile: leaves_locked as another user"; then
+if part leaves_locked_other && other_runs "hostile: leaves_locked as another user"; then
     fresh
     chmod 755 "$work" && chmod 777 .
     new_state
@@ -209,7 +233,7 @@ fi
 # A wrong list its solver left with no rights is still read (the runner
 # gives its owner the right back), as an ordinary user: a finding, not
 # trouble; contained or not.
-if other_runs "hostile: locks_output as another user"; then
+if part locks_output_other && other_runs "hostile: locks_output as another user"; then
     for mode in none ""; do
         fresh
         chmod 755 "$work" && chmod 777 .
@@ -226,30 +250,34 @@ fi
 
 # A file-size limit below what a run may write is said up front, not
 # taken for a solver that writes too much.
-fresh
-new_state
-TMPDIR=$PWD/tmp invoke 0 bash -c 'ulimit -f 100 && exec "$@"' limit "${path[quibbet_stress]}" --seed 7 --cases 5
-expect "hostile: ulimit -f 100" 2 "quibbet_stress: the file-size limit in force (102400 bytes, ulimit -f) is below the 1048576 bytes a run may write to a file; raise it (ulimit -f unlimited)" ""
+if part file_size_limit; then
+    fresh
+    new_state
+    TMPDIR=$PWD/tmp invoke 0 bash -c 'ulimit -f 100 && exec "$@"' limit "${path[quibbet_stress]}" --seed 7 --cases 5
+    expect "hostile: ulimit -f 100" 2 "quibbet_stress: the file-size limit in force (102400 bytes, ulimit -f) is below the 1048576 bytes a run may write to a file; raise it (ulimit -f unlimited)" ""
+fi
 
 # Two runs saving at the same moment into one folder never mix their
 # files: each time, the report there is the one of the files beside it.
-fresh
-new_state
-for ((k = 0; k < 5; k++)); do
-    TMPDIR=$PWD/tmp "${path[quibbet_stress]}" --fast "$QUIBBET_WRONG_DIR/wrong_tie_break" --seed 7 --save sf >/dev/null 2>&1 &
-    TMPDIR=$PWD/tmp "${path[quibbet_stress]}" --fast "$QUIBBET_WRONG_DIR/wrong_no_output" --seed 7 --save sf >/dev/null 2>&1 &
-    wait
-    kept=$(sed -n '/^score file/,/^brute-force solver/p' sf/report.txt | sed '1d;$d')
-    has_actual=$([[ -e sf/actual.out ]] && echo 1)
-    says_actual=$(grep -q "actual.out, " sf/report.txt && echo 1)
-    [[ $kept == "$(cat sf/7.in)" && $has_actual == "$says_actual" ]] ||
-        { bad "hostile: two runs saving at once (round $k)" "report.txt and 7.in disagree: $(ls sf | tr '\n' ' ')"; break; }
-    ((k == 4)) && ok
-    mv sf "sf.$k"  # else the next round finds the saved one first
-done
+if part saving_at_once; then
+    fresh
+    new_state
+    for ((k = 0; k < 5; k++)); do
+        TMPDIR=$PWD/tmp "${path[quibbet_stress]}" --fast "$QUIBBET_WRONG_DIR/wrong_tie_break" --seed 7 --save sf >/dev/null 2>&1 &
+        TMPDIR=$PWD/tmp "${path[quibbet_stress]}" --fast "$QUIBBET_WRONG_DIR/wrong_no_output" --seed 7 --save sf >/dev/null 2>&1 &
+        wait
+        kept=$(sed -n '/^score file/,/^brute-force solver/p' sf/report.txt | sed '1d;$d')
+        has_actual=$([[ -e sf/actual.out ]] && echo 1)
+        says_actual=$(grep -q "actual.out, " sf/report.txt && echo 1)
+        [[ $kept == "$(cat sf/7.in)" && $has_actual == "$says_actual" ]] ||
+            { bad "hostile: two runs saving at once (round $k)" "report.txt and 7.in disagree: $(ls sf | tr '\n' ' ')"; break; }
+        ((k == 4)) && ok
+        mv sf "sf.$k"  # else the next round finds the saved one first
+    done
+fi
 
 # Seven or eight descriptors: trouble, and no work folder left.
-if [[ -z ${QUIBBET_SANITIZED:-} ]]; then
+if part few_descriptors && [[ -z ${QUIBBET_SANITIZED:-} ]]; then
     for n in 7 8 9; do
         fresh
         new_state
@@ -261,7 +289,9 @@ fi
 
 # A tree 20000 folders deep left in a run's folder goes, in memory that
 # does not grow with its depth (a few MiB: a name and an identity a level).
-if [[ -x /usr/bin/time && -z ${QUIBBET_SANITIZED:-} ]]; then
+if ! part deep_tree; then
+    :
+elif [[ -x /usr/bin/time && -z ${QUIBBET_SANITIZED:-} ]]; then
     fresh
     new_state
     WRONG_DEPTH=20000 TMPDIR=$PWD/tmp /usr/bin/time -f '%M' -o "$work/peak" "${path[quibbet_stress]}" \
@@ -277,7 +307,7 @@ fi
 # What no one may remove (an immutable file, a mount: as root), under
 # names of a terminal's escapes: trouble in one plain line, the names'
 # control bytes spelled out.
-if [[ $(id -u) == 0 ]]; then
+if part unremovable && [[ $(id -u) == 0 ]]; then
     for solver in leaves_immutable leaves_mount; do
         fresh
         new_state
@@ -297,7 +327,7 @@ fi
 # A system call of its own that fails is trouble (status 2), never a
 # verdict: removing the folders (every unlinkat fails) with a solver that
 # writes no 7.out when t = 0, whose earlier 7.out would be compared.
-if command -v strace >/dev/null; then
+if part unlinkat_fails && command -v strace >/dev/null; then
     fresh
     new_state
     ASAN_OPTIONS=$untraced_leaks TMPDIR=$PWD/tmp invoke 0 strace -f -qq -o /dev/null -b execve \
@@ -322,41 +352,43 @@ trouble() {
     else bad "hostile: trouble: $name" "status $status, '$err', out '${out:0:100}'"; fi
 }
 descriptors() { (ulimit -n "$1" && exec "${@:2}"); }
-fresh
-new_state
-# (A sanitizer's own runtime needs descriptors too.)
-if [[ -z ${QUIBBET_SANITIZED:-} ]]; then
-    trouble "five descriptors" "quibbet_stress: *: Too many open files" descriptors 5
-fi
-if command -v strace >/dev/null; then
-    ASAN_OPTIONS=$untraced_leaks trouble "a folder that cannot be made" \
-        "quibbet_stress: cannot make */trial: No space left on device" \
-        strace -f -qq -o /dev/null -b execve -e inject=mkdirat:error=ENOSPC:when=1
-fi
-printf 'this is not a program\n' >not_a_program && chmod +x not_a_program
-FAST_ROW=$PWD/not_a_program trouble "a solver that cannot be run" \
-    "quibbet_stress: cannot run the fast solver '$PWD/not_a_program': Exec format error (no program this system runs, and no #! line: a script needs one first, such as #!/usr/bin/env python3) (see quibbet_stress --help)"
-if other_runs "hostile: trouble: processes run out"; then
-    # Processes run out: as another user (root has no such limit). (Not
-    # under a sanitizer, whose runtime in the solvers needs them too.)
-    fresh
-    chmod 755 "$work" && chmod 777 .
-    new_state
-    [[ -z ${QUIBBET_SANITIZED:-} ]] &&
-        trouble "processes run out" "quibbet_stress: cannot start *: Resource temporarily unavailable" \
-            as_other bash -c 'ulimit -u 2 && exec "$@"' nproc
-    # A full temporary folder.
+if part trouble; then
     fresh
     new_state
-    mkdir full
-    if mount -t tmpfs -o size=64k tmpfs full 2>/dev/null; then
-        head -c 60000 /dev/zero >full/filler
-        TMPDIR_ROW=$PWD/full trouble "a full temporary folder" "quibbet_stress: *: No space left on device" \
-            env
-        rm full/filler
-        umount full
-    else
-        echo "skipped: hostile: trouble: a full temporary folder (no tmpfs mounts here)"
+    # (A sanitizer's own runtime needs descriptors too.)
+    if [[ -z ${QUIBBET_SANITIZED:-} ]]; then
+        trouble "five descriptors" "quibbet_stress: *: Too many open files" descriptors 5
+    fi
+    if command -v strace >/dev/null; then
+        ASAN_OPTIONS=$untraced_leaks trouble "a folder that cannot be made" \
+            "quibbet_stress: cannot make */trial: No space left on device" \
+            strace -f -qq -o /dev/null -b execve -e inject=mkdirat:error=ENOSPC:when=1
+    fi
+    printf 'this is not a program\n' >not_a_program && chmod +x not_a_program
+    FAST_ROW=$PWD/not_a_program trouble "a solver that cannot be run" \
+        "quibbet_stress: cannot run the fast solver '$PWD/not_a_program': Exec format error (no program this system runs, and no #! line: a script needs one first, such as #!/usr/bin/env python3) (see quibbet_stress --help)"
+    if other_runs "hostile: trouble: processes run out"; then
+        # Processes run out: as another user (root has no such limit). (Not
+        # under a sanitizer, whose runtime in the solvers needs them too.)
+        fresh
+        chmod 755 "$work" && chmod 777 .
+        new_state
+        [[ -z ${QUIBBET_SANITIZED:-} ]] &&
+            trouble "processes run out" "quibbet_stress: cannot start *: Resource temporarily unavailable" \
+                as_other bash -c 'ulimit -u 2 && exec "$@"' nproc
+        # A full temporary folder.
+        fresh
+        new_state
+        mkdir full
+        if mount -t tmpfs -o size=64k tmpfs full 2>/dev/null; then
+            head -c 60000 /dev/zero >full/filler
+            TMPDIR_ROW=$PWD/full trouble "a full temporary folder" "quibbet_stress: *: No space left on device" \
+                env
+            rm full/filler
+            umount full
+        else
+            echo "skipped: hostile: trouble: a full temporary folder (no tmpfs mounts here)"
+        fi
     fi
 fi
 
@@ -377,57 +409,61 @@ ended_or_killed() {
     wait "$1"
     status=$?
 }
-RANDOM=20261220
-for ((k = 0; k < 24; k++)); do
-    sigs=(INT TERM HUP)
-    sig=${sigs[k % 3]}
-    solvers=(slow_right hangs_after_trial)
-    solver=${solvers[k / 3 % 2]}
-    fresh
-    new_state
-    TMPDIR=$PWD/tmp env --default-signal=INT "${path[quibbet_stress]}" --fast "$hostile/$solver" --timeout 100 --seed "$k" \
-        --jobs 4 >"$work/out" 2>"$work/err" &
-    pid=$!
-    # Once the search has started a solver (the trial's run is the first
-    # one slow_right notes, and hangs_after_trial notes none), a moment
-    # later (0 to 0.3 s).
-    first=$([[ $solver == slow_right ]] && echo 2 || echo 1)
-    for ((i = 0; i < 6000; i++)); do (($(wc -l <state/pids) >= first)) && break; sleep 0.01; done
-    sleep "0.$((RANDOM % 300))"
-    started=$(wc -l <state/pids)
-    kill -"$sig" $pid
-    ended_or_killed $pid
-    wrong=$(leftovers)
-    # No new solver once the stop is known: of the four jobs, each may have
-    # one running that has not noted itself yet, and one it started as the
-    # signal came.
-    late=$(($(wc -l <state/pids) - started))
-    ((late > 8)) && wrong+=" $late solvers started after the signal"
-    if [[ $status == $((128 + $(kill -l "$sig"))) && -z $wrong && ! -s $work/out ]]; then ok
-    else bad "hostile: SIG$sig during the search ($solver, run $k)" "status $status, $wrong, '$(head -c 200 "$work/out")'"; fi
-done
-for sig in INT TERM HUP; do
-    fresh
-    new_state
-    rm -f "$work/out"  # so that the wait below is for this run's first line
-    TMPDIR=$PWD/tmp env --default-signal=INT "${path[quibbet_stress]}" --fast "$hostile/slow_wrong" --seed 7 --jobs 2 \
-        >"$work/out" 2>"$work/err" &
-    pid=$!
-    for ((i = 0; i < 6000; i++)); do [[ -s $work/out ]] && break; sleep 0.01; done
-    sleep "0.$((RANDOM % 300))"
-    kill -"$sig" $pid
-    ended_or_killed $pid
-    wrong=$(leftovers)
-    if [[ $status == $((128 + $(kill -l "$sig"))) && -z $wrong && $(cat "$work/out") == "found at case 3: "* &&
-        $(wc -l <"$work/out") == 1 ]]; then ok
-    else bad "hostile: SIG$sig while shrinking" "status $status, $wrong, '$(head -c 200 "$work/out")'"; fi
-done
+if part stops_search; then
+    RANDOM=20261220
+    for ((k = 0; k < 24; k++)); do
+        sigs=(INT TERM HUP)
+        sig=${sigs[k % 3]}
+        solvers=(slow_right hangs_after_trial)
+        solver=${solvers[k / 3 % 2]}
+        fresh
+        new_state
+        TMPDIR=$PWD/tmp env --default-signal=INT "${path[quibbet_stress]}" --fast "$hostile/$solver" --timeout 100 --seed "$k" \
+            --jobs 4 >"$work/out" 2>"$work/err" &
+        pid=$!
+        # Once the search has started a solver (the trial's run is the first
+        # one slow_right notes, and hangs_after_trial notes none), a moment
+        # later (0 to 0.3 s).
+        first=$([[ $solver == slow_right ]] && echo 2 || echo 1)
+        for ((i = 0; i < 6000; i++)); do (($(wc -l <state/pids) >= first)) && break; sleep 0.01; done
+        sleep "0.$((RANDOM % 300))"
+        started=$(wc -l <state/pids)
+        kill -"$sig" $pid
+        ended_or_killed $pid
+        wrong=$(leftovers)
+        # No new solver once the stop is known: of the four jobs, each may have
+        # one running that has not noted itself yet, and one it started as the
+        # signal came.
+        late=$(($(wc -l <state/pids) - started))
+        ((late > 8)) && wrong+=" $late solvers started after the signal"
+        if [[ $status == $((128 + $(kill -l "$sig"))) && -z $wrong && ! -s $work/out ]]; then ok
+        else bad "hostile: SIG$sig during the search ($solver, run $k)" "status $status, $wrong, '$(head -c 200 "$work/out")'"; fi
+    done
+fi
+if part stops_shrinking; then
+    for sig in INT TERM HUP; do
+        fresh
+        new_state
+        rm -f "$work/out"  # so that the wait below is for this run's first line
+        TMPDIR=$PWD/tmp env --default-signal=INT "${path[quibbet_stress]}" --fast "$hostile/slow_wrong" --seed 7 --jobs 2 \
+            >"$work/out" 2>"$work/err" &
+        pid=$!
+        for ((i = 0; i < 6000; i++)); do [[ -s $work/out ]] && break; sleep 0.01; done
+        sleep "0.$((RANDOM % 300))"
+        kill -"$sig" $pid
+        ended_or_killed $pid
+        wrong=$(leftovers)
+        if [[ $status == $((128 + $(kill -l "$sig"))) && -z $wrong && $(cat "$work/out") == "found at case 3: "* &&
+            $(wc -l <"$work/out") == 1 ]]; then ok
+        else bad "hostile: SIG$sig while shrinking" "status $status, $wrong, '$(head -c 200 "$work/out")'"; fi
+    done
+fi
 
 # As an ordinary user with umask 000, in a shared sticky temporary folder
 # where another user keeps planting links to a folder of its own (the
 # names an earlier version used, and any it sees): no link is followed,
 # nothing of the other user's changes, and the result is the true one.
-if other_runs "hostile: a shared sticky temporary folder under attack"; then
+if part shared_tmp && other_runs "hostile: a shared sticky temporary folder under attack"; then
     fresh
     chmod 755 "$work" && chmod 777 .
     mkdir -m 1777 shared
