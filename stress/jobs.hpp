@@ -1,4 +1,4 @@
-// Work side by side, and stopping it.
+// Work side by side (a stop ends it: stops.hpp).
 //
 // Each job runs in a process of its own on Linux (so that every
 // process a job's solvers leave behind comes back to that job, its
@@ -11,19 +11,6 @@
 #include <functional>
 
 namespace quibbet::stress {
-
-// From here on SIGINT, SIGTERM and SIGHUP no longer end the program at
-// once: stop_signal() says which one has arrived (0: none yet), without
-// waiting, and every wait for a solver watches for them. A closed reader
-// and a file-size limit become ordinary write errors. Call once, first.
-void watch_stops();
-int stop_signal();
-
-// Readable when a stop signal arrives (Linux); -1 where there is none.
-int stop_descriptor();
-
-// Ends this program by `sig`, as the signal itself would have.
-[[noreturn]] void end_by(int sig);
 
 // `size` bytes, zeroed, that every job sees and writes (lock-free atomics
 // only); they last until the program ends.

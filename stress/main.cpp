@@ -32,11 +32,11 @@
 #include "stress/errors.hpp"
 #include "stress/find_program.hpp"
 #include "stress/folder.hpp"
-#include "stress/jobs.hpp"
 #include "stress/options.hpp"
 #include "stress/pipeline.hpp"
 #include "stress/save.hpp"
 #include "stress/search.hpp"
+#include "stress/stops.hpp"
 #include "stress/trial.hpp"
 
 namespace {

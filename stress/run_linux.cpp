@@ -24,10 +24,10 @@
 
 #include "stress/contain.hpp"
 #include "stress/errors.hpp"
-#include "stress/jobs.hpp"
 #include "stress/run.hpp"
 #include "stress/sandbox_linux.hpp"
 #include "stress/spawn_linux.hpp"
+#include "stress/stops.hpp"
 
 namespace quibbet::stress {
 

@@ -11,8 +11,8 @@
 #include <mutex>
 
 #include "stress/errors.hpp"
-#include "stress/jobs.hpp"
 #include "stress/run.hpp"
+#include "stress/stops.hpp"
 
 namespace quibbet::stress {
 

@@ -22,7 +22,7 @@
 
 #include "stress/contain.hpp"
 #include "stress/errors.hpp"
-#include "stress/jobs.hpp"
+#include "stress/stops.hpp"
 
 namespace quibbet::stress {
 

@@ -10,6 +10,7 @@
 #include "stress/draw.hpp"
 #include "stress/errors.hpp"
 #include "stress/jobs.hpp"
+#include "stress/stops.hpp"
 
 namespace quibbet::stress {
 

@@ -18,8 +18,8 @@
 #include <cstring>
 
 #include "stress/errors.hpp"
-#include "stress/jobs.hpp"
 #include "stress/landlock.hpp"
+#include "stress/stops.hpp"
 #include "stress/strays_linux.hpp"
 #include "stress/use.hpp"
 
