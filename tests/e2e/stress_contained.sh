@@ -86,6 +86,10 @@ trial="a trial file (README's worked example)"
 # process takes no stop from below it, and the jobs take none at all.
 for mode in "" landlock none; do
     [[ $mode != none && -z $full ]] && continue
+    # (Each way of containment an entry of its own: ctest runs each alone.)
+    if [[ -z $mode ]]; then part processes || continue; fi
+    if [[ $mode == landlock ]]; then part processes_landlock || continue; fi
+    if [[ $mode == none ]]; then part processes_none || continue; fi
     for jobs in 1 4 15; do
         row "kills its parent, --jobs $jobs" "$mode" 1 "$trial: the count lists differ" "$contained/kills_parent" \
             --cases 30 --jobs "$jobs"
@@ -110,16 +114,18 @@ done
 
 # The caller's descriptors are not the solver's: one that reads 9 or
 # writes 3 finds nothing there.
-fresh
-mkdir tmp victim
-printf 'a secret\n' >secret
-(TMPDIR=$PWD/tmp "${path[quibbet_stress]}" --fast "$(copy "$contained/uses_descriptors")" --seed 7 --cases 5 >"$work/out" \
-    2>"$work/err" 3>>log 9<secret)
-status=$?
-[[ $status == 0 && ! -s log && $(cat "$work/out") == "quibbet_stress: no finding in 5 cases (seed 7, "* ]] && ok ||
-    bad "contained: the caller's descriptors" "status $status, log '$(cat log)', $(cat "$work/out")"
+if part descriptors; then
+    fresh
+    mkdir tmp victim
+    printf 'a secret\n' >secret
+    (TMPDIR=$PWD/tmp "${path[quibbet_stress]}" --fast "$(copy "$contained/uses_descriptors")" --seed 7 --cases 5 \
+        >"$work/out" 2>"$work/err" 3>>log 9<secret)
+    status=$?
+    [[ $status == 0 && ! -s log && $(cat "$work/out") == "quibbet_stress: no finding in 5 cases (seed 7, "* ]] && ok ||
+        bad "contained: the caller's descriptors" "status $status, log '$(cat log)', $(cat "$work/out")"
+fi
 
-if [[ -n $full ]]; then
+if part files_and_processes && [[ -n $full ]]; then
     # Its folder is the only place it may write: not beside it, not in the
     # other jobs' folders or the work folder, not /tmp, /dev/shm or HOME,
     # not a folder of the tests' own that it was told of.
@@ -167,6 +173,7 @@ fi
 # all of it, nothing is.
 for mode in "" landlock none; do
     [[ -z $mode && -z $full ]] && continue
+    part missing_line || continue
     fresh
     mkdir tmp
     QUIBBET_STRESS_CONTAIN=$mode TMPDIR=$PWD/tmp "${path[quibbet_stress]}" --seed 1 --cases 5 >"$work/out" 2>"$work/err"
