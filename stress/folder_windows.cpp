@@ -1,6 +1,6 @@
-// Folders on Windows: by name, through std::filesystem (symbolic links
-// there need a privilege that solvers do not have by default; a link
-// found is still reported, never followed).
+// Folders on Windows: by name, through std::filesystem and the system's
+// own calls; a link found (a symbolic link, or a junction, which any user
+// may make) is reported, or removed itself, never followed.
 #include <io.h>
 #include <windows.h>
 
@@ -26,13 +26,67 @@ namespace {
 
 std::string joined(const std::string& dir, const std::string& name) { return (fs::path(dir) / name).string(); }
 
-// remove_all, again for a while where it fails: a process that has just
+// Removes `p` (a path in the system's long form, "\\\\?\\...", which no
+// depth a solver makes exceeds) and all it holds. A link or junction (a
+// reparse point) is removed itself, never entered: std::filesystem's
+// remove_all enters a junction, and would empty the folder it leads to.
+bool remove_tree(const std::wstring& p, DWORD& code, int depth = 0) {
+    const DWORD attributes = ::GetFileAttributesW(p.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        code = ::GetLastError();
+        return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+    }
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        ::SetFileAttributesW(p.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    const bool is_folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (is_folder && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        if (depth > 8192) {
+            code = ERROR_FILENAME_EXCED_RANGE;
+            return false;
+        }
+        WIN32_FIND_DATAW entry;
+        const HANDLE find = ::FindFirstFileW((p + L"\\*").c_str(), &entry);
+        if (find == INVALID_HANDLE_VALUE) {
+            code = ::GetLastError();
+            if (code != ERROR_FILE_NOT_FOUND) return false;
+        } else {
+            bool all = true;
+            do {
+                const std::wstring name = entry.cFileName;
+                if (name == L"." || name == L"..") continue;
+                all = remove_tree(p + L"\\" + name, code, depth + 1) && all;
+            } while (all && ::FindNextFileW(find, &entry));
+            ::FindClose(find);
+            if (!all) return false;
+        }
+    }
+    // A folder, or a link to one (a junction included), goes by
+    // RemoveDirectory; anything else by DeleteFile.
+    if (is_folder ? ::RemoveDirectoryW(p.c_str()) : ::DeleteFileW(p.c_str())) return true;
+    code = ::GetLastError();
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+}
+
+// `p` in the long form remove_tree takes.
+std::wstring long_form(const fs::path& p) {
+    std::error_code ec;
+    std::wstring w = fs::absolute(p, ec).make_preferred().wstring();
+    if (ec) w = fs::path(p).make_preferred().wstring();
+    return w.rfind(L"\\\\?\\", 0) == 0 ? w : L"\\\\?\\" + w;
+}
+
+// remove_tree, again for a while where it fails: a process that has just
 // ended may hold its folder and files open a little longer (a sharing
 // violation), as may a virus scanner.
 void remove_patiently(const fs::path& p, std::error_code& ec) {
     for (int attempt = 0;; ++attempt) {
-        fs::remove_all(p, ec);
-        if (!ec || attempt == 200) return;
+        DWORD code = 0;
+        if (remove_tree(long_form(p), code)) {
+            ec.clear();
+            return;
+        }
+        ec = std::error_code(static_cast<int>(code), std::system_category());
+        if (attempt == 200) return;
         ::Sleep(10);
     }
 }

@@ -255,6 +255,7 @@ run_result execute(const spawn& s, const run_limits& limits, int stop_fd, bool i
         throw_trouble("cannot start a solver", err);
     }
     if (pid == 0) child(report[1], s, largest);
+    if (!init) note_solver(pid);  // (in a sandbox, no solver sees the main process)
     ::close(report[1]);
     int status = 0;
     long long peak = 0;

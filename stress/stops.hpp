@@ -20,6 +20,11 @@ int stop_descriptor();
 // Ends this program by `sig`, as the signal itself would have.
 [[noreturn]] void end_by(int sig);
 
+// A solver started, as process `pid`: a stop it sends is no stop, even
+// once it has ended (Linux, where solvers are not in namespaces of their
+// own; the last few thousand are kept).
+void note_solver(int pid);
+
 // This process, just started as a job (jobs.hpp): its stops come from the
 // main process alone, through what it shares with the jobs (Linux).
 void enter_job();

@@ -33,6 +33,23 @@ std::atomic<int>* shared_stop = nullptr;
 bool in_job = false;
 int arrived = 0;
 
+// The solvers started lately, by every job: a stop one of them sent may be
+// read once it has ended, and is gone from /proc, where below_here cannot
+// see that it came from below. (Kept where the jobs share memory.)
+constexpr unsigned lately = 4096;
+struct started_lately {
+    std::atomic<unsigned> next;
+    std::atomic<int> pids[lately];
+};
+started_lately* solvers = nullptr;
+
+bool a_solver_lately(int pid) {
+    if (solvers == nullptr) return false;
+    for (const std::atomic<int>& one : solvers->pids)
+        if (one.load(std::memory_order_relaxed) == pid) return true;
+    return false;
+}
+
 sigset_t stop_set() {
     sigset_t set;
     sigemptyset(&set);
@@ -86,6 +103,11 @@ void watch_stops() {
     if (signals_fd < 0) throw_trouble("cannot watch for the stop signals", errno);
     if (::pipe2(stop_pipe, O_CLOEXEC | O_NONBLOCK) != 0) throw_trouble("cannot watch for the stop signals", errno);
     shared_stop = new (shared_memory(sizeof(std::atomic<int>))) std::atomic<int>(0);
+    solvers = new (shared_memory(sizeof(started_lately))) started_lately{};
+}
+
+void note_solver(int pid) {
+    if (solvers != nullptr) solvers->pids[solvers->next.fetch_add(1) % lately].store(pid);
 }
 
 int stop_signal() {
@@ -108,7 +130,9 @@ int stop_signal() {
             if (info.ssi_signo == SIGCHLD) continue;  // no stop: a process ended or stopped
             // A stop comes from outside the solvers' trees: the terminal,
             // the user, another program; never from a solver.
-            if (info.ssi_pid != 0 && below_here(static_cast<pid_t>(info.ssi_pid))) continue;
+            if (info.ssi_pid != 0 &&
+                (below_here(static_cast<pid_t>(info.ssi_pid)) || a_solver_lately(static_cast<int>(info.ssi_pid))))
+                continue;
             arrived = static_cast<int>(info.ssi_signo);
             shared_stop->store(arrived);
             (void)!::write(stop_pipe[1], "s", 1);

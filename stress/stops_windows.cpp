@@ -47,7 +47,9 @@ int stop_descriptor() { return -1; }
 // As a console program that a stop event ends: STATUS_CONTROL_C_EXIT.
 void end_by(int) { ::ExitProcess(0xC000013Au); }
 
-// Jobs are threads here: they see the one handler's word.
+// Jobs are threads here: they see the one handler's word; and no solver
+// sends a console event to this program.
 void enter_job() {}
+void note_solver(int) {}
 
 }  // namespace quibbet::stress
