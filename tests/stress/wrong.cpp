@@ -184,8 +184,15 @@ int main() {
         if (FAULT(late_turn) || FAULT(near_max)) {
             best_by_window(ex, n, most, l, r);
         } else {
+            // (quadratic: a step the compiler must take each time, so that
+            // no compiler makes n times t steps quick)
+            volatile unsigned long long steps = 0;
             for (long long lo = 0; lo <= n; ++lo)
                 for (long long hi = lo; hi <= n && hi - lo <= most; ++hi) {
+                    if (FAULT(quadratic)) {
+                        const unsigned long long now = steps;
+                        steps = now * 3 + 1;
+                    }
                     long long cur = ex[hi] - ex[lo], best = ex[r] - ex[l];
                     if (FAULT(prefix32)) {
                         cur = static_cast<int>(static_cast<unsigned>(ex[hi]) - static_cast<unsigned>(ex[lo]));
