@@ -1,5 +1,6 @@
 // What finding a program needs of Linux: "/" in a name makes it a path,
 // PATH is split at ':', and a program is a regular file this user may run.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,7 +30,12 @@ bool runnable(const std::filesystem::path& p, std::string& why) {
         return false;
     }
     if (::access(p.c_str(), X_OK) != 0) {
-        why = std::strerror(errno);
+        const int err = errno;
+        why = std::strerror(err);
+        // A script saved without its x bit, as an editor saves one.
+        struct stat st {};
+        if (err == EACCES && ::stat(p.c_str(), &st) == 0 && (st.st_mode & 0111) == 0)
+            why += " (it is not marked as a program: chmod +x " + p.lexically_normal().string() + ")";
         return false;
     }
     return true;

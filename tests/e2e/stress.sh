@@ -425,7 +425,7 @@ if [[ -z $windows ]]; then
     hint "its list on standard output" "quibbet_stress: the fast solver '$PWD/prints' printed 12 bytes on standard output and wrote no 7.out on a trial file; the solver reads 7.in and writes 7.out in its working folder (its standard input is empty) (see quibbet_stress --help)" --fast ./prints
     hint "its file on standard input" "quibbet_stress: the fast solver '$PWD/reads_input' printed nothing and wrote no 7.out on a trial file; the solver reads 7.in and writes 7.out in its working folder (its standard input is empty) (see quibbet_stress --help)" --fast ./reads_input
     printf '#!/bin/sh\nexit 0\n' >not_executable
-    hint "a solver that may not run" "quibbet_stress: cannot run the fast solver './not_executable': Permission denied (see quibbet_stress --help)" --fast ./not_executable
+    hint "a solver that may not run" "quibbet_stress: cannot run the fast solver './not_executable': Permission denied (it is not marked as a program: chmod +x $PWD/not_executable) (see quibbet_stress --help)" --fast ./not_executable
     hint "--max-n past the timeout" "quibbet_stress: --max-n 99999: the brute-force solver takes about * s on 99999 positions with t of n or more, past the 2 s timeout; it finishes up to about n = * (lower --max-n or raise --timeout) (see quibbet_stress --help)" --max-n 99999
 fi
 
