@@ -102,21 +102,18 @@ settled handle(const setup& s, const folder& work, finding& f, std::string& text
     // for one that does not do the same every time, nor past --seconds.
     if (!f.v.timing() && !f.luck.differ && !s.time_up()) f.why = explain(c, f.kept, s.o.large);
     if (!f.luck.differ && !s.time_up()) f.layout_note = layout_note(c, f, s.o.timeout);
-    bool saved = true;
-    std::string problem;
+    carried problem;  // a save that failed: the report, then its trouble
     try {
         if (f.from != origin::saved) save(s, f, report_text(s, f, true));
-    } catch (const trouble& e) {
-        saved = false;
-        problem = e.what();
+    } catch (const trouble&) {
+        problem = carry_current();
     }
-    text = report_text(s, f, saved);
+    text = report_text(s, f, problem.what == carried::kind::none);
     status = 1;
-    if (!saved) {
+    if (problem.what != carried::kind::none) {
         std::fputs(text.c_str(), stdout);
         text.clear();
-        std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
-        status = 2;
+        status = end_for(problem, program).status;
     }
     return settled::reported;
 }
