@@ -29,10 +29,14 @@
 //   prefix32     prefix totals and their differences in 32 bits
 //   late_turn    ignores every turn after the third
 //   near_max     a table one short of 99999 positions: wrong from n = 99990
-//   quadratic    right, but tries every span (n times t a turn)
+//   quadratic    right, but tries every span (n times t a turn) and takes
+//                3 ns of processor time for each, on any compiler and
+//                processor (it spins on std::clock, processor time on
+//                Linux, until it has)
 //   none         no fault
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #if !defined(_WIN32)
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -171,6 +175,7 @@ int main() {
         if (!cnt) return 1;
     }
     if (FAULT(late_turn) && m > 3) m = 3;
+    double spans = 0;  // the spans tried so far (quadratic)
     for (long long turn = 0; turn < m; ++turn) {
         for (long long i = 1; i <= n; ++i) {
             long long x = 0;
@@ -184,15 +189,9 @@ int main() {
         if (FAULT(late_turn) || FAULT(near_max)) {
             best_by_window(ex, n, most, l, r);
         } else {
-            // (quadratic: a step the compiler must take each time, so that
-            // no compiler makes n times t steps quick)
-            volatile unsigned long long steps = 0;
             for (long long lo = 0; lo <= n; ++lo)
                 for (long long hi = lo; hi <= n && hi - lo <= most; ++hi) {
-                    if (FAULT(quadratic)) {
-                        const unsigned long long now = steps;
-                        steps = now * 3 + 1;
-                    }
+                    if (FAULT(quadratic)) spans += 1;
                     long long cur = ex[hi] - ex[lo], best = ex[r] - ex[l];
                     if (FAULT(prefix32)) {
                         cur = static_cast<int>(static_cast<unsigned>(ex[hi]) - static_cast<unsigned>(ex[lo]));
@@ -205,6 +204,9 @@ int main() {
                     }
                 }
         }
+        if (FAULT(quadratic))
+            while (static_cast<double>(std::clock()) < spans * 3e-9 * CLOCKS_PER_SEC) {
+            }
         if (FAULT(fenwick)) {
             // +1 from l + 1, -1 from r + 1, in a tree whose updates stop
             // before position n.
