@@ -181,17 +181,23 @@ std::string report_text(const setup& s, const finding& f, bool saved) {
     if (s.o.timeout != 2) both += " --timeout " + number(s.o.timeout);
     if (s.o.large && s.o.slow != 10) both += " --slow " + number(s.o.slow);
     const std::string dir = absolute(s.o.save);
-    if (saved) {
+    // Each replay line does what it says and changes nothing: with
+    // --no-save, no saved finding is checked before the seed's cases, and
+    // no saved file is written over.
+    if (!s.o.keep) {
+        r += "not saved (--no-save)\n";
+        if (f.from == origin::given) r += "replay: " + both + " --file " + quoted(absolute(s.o.file)) + " --no-save\n";
+    } else if (saved) {
         r += "saved in " + s.o.save + ": 7.in (the score file), expected.out, " + (v.wrote ? "actual.out, " : "") +
              "original.in (as drawn), report.txt\n";
-        r += "replay: " + both + " --file " + quoted(saved_name(dir, "7.in")) + "\n";
+        r += "replay: " + both + " --file " + quoted(saved_name(dir, "7.in")) + " --no-save\n";
     } else {
         r += "not saved in " + s.o.save + " (see standard error)\n";
     }
     if (f.from == origin::drawn)
         r += "or:     " + both + " --seed " + std::to_string(s.o.seed) + " --cases " + std::to_string(f.case_no) +
              (s.o.max_n_given || !s.o.large ? " --max-n " + std::to_string(s.o.max_n) : std::string()) +
-             (s.o.shrink ? "" : " --no-shrink") + "\n";
+             (s.o.shrink ? "" : " --no-shrink") + " --no-save\n";
     return r;
 }
 

@@ -65,7 +65,7 @@ int run(int argc, char** argv) {
         if (const std::string what = read_turns(s.o.file, f.drawn, s.o.large); !what.empty())
             return usage_error("cannot read " + s.o.file + ": " + what);
     try {
-        check_save_folder(s.o.save);
+        if (s.o.keep) check_save_folder(s.o.save);
     } catch (...) {
         return end_for(carry_current(), program).status;
     }
@@ -133,7 +133,7 @@ int run(int argc, char** argv) {
             const settled r = handle(s, work, f, text, status);
             if (r == settled::not_held) ++not_held, f = finding{};
         }
-        if (status == 0 && s.o.file.empty()) {
+        if (status == 0 && s.o.file.empty() && s.o.keep) {
             // A finding saved by an earlier run: first, whether it still
             // shows (after a fix, that is the first thing to know).
             std::string said;

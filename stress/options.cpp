@@ -34,7 +34,10 @@ const char* const usage =
     "  --memory M       a process of a run may have M MiB resident, all of them\n"
     "                   four times that (default 256, or less so that the jobs\n"
     "                   fit in memory)\n"
-    "  --save DIR       where a finding is written (default stress-finding)\n"
+    "  --save DIR       where a finding is written, and checked first on the next\n"
+    "                   run (default stress-finding)\n"
+    "  --no-save        neither check a saved finding first nor save one (the\n"
+    "                   report's replay lines have it: a replay changes nothing)\n"
     "  --file FILE      compare on FILE's first three turns instead\n"
     "  --no-shrink      report the first finding as drawn\n"
     "  --large          large files instead (many turns, up to 99999 positions),\n"
@@ -107,6 +110,10 @@ std::string parse(int argc, char** argv, options& o) {
             o.shrink = false;
             continue;
         }
+        if (arg == "--no-save") {
+            o.keep = false;
+            continue;
+        }
         if (arg == "--large") {
             o.large = true;
             continue;
@@ -143,7 +150,7 @@ std::string parse(int argc, char** argv, options& o) {
         else if (name == "--brute")
             o.brute = value;
         else if (name == "--save")
-            o.save = value;
+            o.save = value, o.save_given = true;
         else if (name == "--file")
             o.file = value;
         else if (name == "--reference")
@@ -178,6 +185,7 @@ std::string parse(int argc, char** argv, options& o) {
     }
     if (o.large && !o.max_n_given) o.max_n = fast_positions;
     if (!o.large && !o.reference.empty()) return "option '--reference' is for --large; the default mode has --brute";
+    if (!o.keep && o.save_given) return "options '--save' and '--no-save' say opposite things: give one";
     if (o.large && !o.brute.empty()) return "option '--brute' is for the default mode; --large has --reference";
     return stray;
 }

@@ -17,6 +17,8 @@ struct options {
     int jobs = 0;  // 0: the number of processors
     double timeout = 2;
     std::string save = "stress-finding";
+    bool save_given = false;
+    bool keep = true;  // --no-save: no saved finding is checked, and none is saved
     std::string file;  // compare on this file instead of drawn ones
     bool shrink = true;
     bool large = false;     // large files, against a fast reference

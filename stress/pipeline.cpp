@@ -104,7 +104,7 @@ settled handle(const setup& s, const folder& work, finding& f, std::string& text
     if (!f.luck.differ && !s.time_up()) f.layout_note = layout_note(c, f, s.o.timeout);
     carried problem;  // a save that failed: the report, then its trouble
     try {
-        if (f.from != origin::saved) save(s, f, report_text(s, f, true));
+        if (f.from != origin::saved && s.o.keep) save(s, f, report_text(s, f, true));
     } catch (const trouble&) {
         problem = carry_current();
     }

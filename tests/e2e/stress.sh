@@ -61,13 +61,21 @@ zeros() {  # N: printf's format of three turns of N zeros
 }
 
 found tie_break "the count lists differ" "2 3 1\n$(zeros 2)"
-# The report's replay line runs as printed, from any folder.
+# The report's replay lines run as printed, from any folder, each as it
+# says (the file saved; the seed's cases, not the saved finding), and
+# change no saved file.
 replay=$(grep '^replay: ' stress-finding/report.txt | sed 's/^replay: //')
+seed_line=$(grep '^or: ' stress-finding/report.txt | sed 's/^or: *//')
+before=$(snapshot)
 mkdir "$work/elsewhere"
 (cd "$work/elsewhere" && eval "${QUIBBET_RUNNER:-} $replay" >"$work/replay" 2>&1)
 [[ $? == 1 && $(grep -v '^quibbet_stress: solvers are not fully contained' "$work/replay" | sed -n 2p | tr -d '\r') == \
-    *"(first three turns): the count lists differ" ]] && ok ||
-    bad "stress: the replay line as printed" "'$replay': $(head -3 "$work/replay")"
+    *"(first three turns): the count lists differ" && -z $(ls -A "$work/elsewhere") ]] && ok ||
+    bad "stress: the replay line as printed" "'$replay': $(head -3 "$work/replay"), left '$(ls -A "$work/elsewhere")'"
+eval "${QUIBBET_RUNNER:-} $seed_line" >"$work/replay" 2>&1
+[[ $? == 1 && $(grep -v '^quibbet_stress: solvers are not fully contained' "$work/replay" | head -n 1) == "found at case "* &&
+    $(snapshot) == "$before" ]] && ok ||
+    bad "stress: the seed's replay line as printed" "'$seed_line': $(head -3 "$work/replay")"
 if [[ -z $windows ]]; then
     found window_long "trial: the count lists differ" "1 3 0\n$(zeros 1)"
     found overflow "the count lists differ" '2 3 1\n0 0 \n0 0 \n-1073741824 -1073741825 \n'

@@ -53,7 +53,7 @@ TEST(FindingText, OnlyADrawnCaseGetsASeedToReplay) {
               std::string::npos)
         << r;
     EXPECT_NE(r.find("or:     /bin/quibbet_stress --fast '/bin/my solver' --brute /bin/quibbet_brute --seed 5 "
-                     "--cases 1 --max-n 10\n"),
+                     "--cases 1 --max-n 10 --no-save\n"),
               std::string::npos)
         << r;
 
@@ -69,6 +69,15 @@ TEST(FindingText, OnlyADrawnCaseGetsASeedToReplay) {
     r = report_text(s, f, false);
     EXPECT_NE(r.find("not saved in stress-finding (see standard error)\n"), std::string::npos) << r;
     EXPECT_EQ(r.find("replay:"), std::string::npos) << r;
+
+    // --no-save: nothing saved, and a given file replays as itself.
+    s.o.keep = false;
+    s.o.file = "/data/x.in";
+    r = report_text(s, f, true);
+    EXPECT_NE(r.find("not saved (--no-save)\nreplay: /bin/quibbet_stress --fast '/bin/my solver' --brute "
+                     "/bin/quibbet_brute --file /data/x.in --no-save\n"),
+              std::string::npos)
+        << r;
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ TEST(Options, TheDefaultsFollowTheMode) {
     EXPECT_EQ(o.timeout, 2);
     EXPECT_EQ(o.save, "stress-finding");
     EXPECT_TRUE(o.shrink);
+    EXPECT_TRUE(o.keep);
     EXPECT_FALSE(o.seeded);
 
     options large;
@@ -41,7 +42,7 @@ TEST(Options, TheDefaultsFollowTheMode) {
 TEST(Options, ValuesAreTakenInBothForms) {
     options o;
     EXPECT_EQ(parsed({"--seed=18446744073709551615", "--cases", "7", "--fast=./a b", "--jobs", "3", "--timeout", "0.5",
-                      "--no-shrink", "--file", "x.in", "--memory=64"},
+                      "--no-shrink", "--file", "x.in", "--memory=64", "--no-save"},
                      o),
               "");
     EXPECT_TRUE(o.seeded);
@@ -53,6 +54,7 @@ TEST(Options, ValuesAreTakenInBothForms) {
     EXPECT_FALSE(o.shrink);
     EXPECT_EQ(o.file, "x.in");
     EXPECT_EQ(o.memory, 64);
+    EXPECT_FALSE(o.keep);
 }
 
 TEST(Options, EachBadLineIsRefusedInItsOwnWords) {
@@ -77,6 +79,7 @@ TEST(Options, EachBadLineIsRefusedInItsOwnWords) {
         {{"--timeout", "nan"}, "option '--timeout': 'nan' is not a positive number of seconds"},
         {{"--seconds", "0"}, "option '--seconds': '0' is not a positive number of seconds"},
         {{"--large", "--slow", "1"}, "option '--slow': '1' is not a factor above 1"},
+        {{"--save", "d", "--no-save"}, "options '--save' and '--no-save' say opposite things: give one"},
         {{"--reference", "./r"}, "option '--reference' is for --large; the default mode has --brute"},
         {{"--large", "--brute", "./b"}, "option '--brute' is for the default mode; --large has --reference"},
         {{"my.in"}, "unexpected argument 'my.in': the options take no file names but after --file"},
