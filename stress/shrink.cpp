@@ -64,6 +64,21 @@ struct shrinker {
         // Jumps first: straight to the first one or two. (The blocks below
         // take either half, and from few positions every one and two.)
         if (f.n > few && (take(f, f.part(0, 1)) || take(f, f.part(0, 2)))) return true;
+        // A large file: the least number of its first positions that
+        // shows it, if every longer start of it does (the blocks below
+        // stop at a 32nd of it, short of a fault's threshold).
+        if (f.n > large_n) {
+            int lo = 2, hi = f.n;  // part(0, lo) does not show it; all of f does
+            while (hi - lo > 1) {
+                const int mid = lo + (hi - lo) / 2;
+                if (take(f, f.part(0, mid))) {
+                    hi = mid;
+                    changed = true;
+                } else {
+                    lo = mid;
+                }
+            }
+        }
         // Blocks of halving size, then single positions; on a large file
         // no blocks smaller than a 32nd, as every try runs on all of it.
         const int least = f.n > large_n ? f.n / 32 : 1;

@@ -118,6 +118,34 @@ TEST(Shrink, DropsTurnsWhereAllowed) {
     EXPECT_EQ(shrink(f, shows, tries, 3).m, 3);
 }
 
+// A fault from a size on (a table of 1000 counts, 16-bit indices, a table
+// of n times t cells) is kept at the least size that shows it, as a search
+// over every size finds it: one position or one t less no longer shows it.
+TEST(Shrink, KeepsAFaultOfSizeAtItsLeastSize) {
+    const struct {
+        const char* what;
+        bool (*shows)(long long n, long long t);
+        int n, t;  // the file it starts from
+    } rows[] = {
+        {"n from 1001", [](long long n, long long) { return n >= 1001; }, 5000, 5000},
+        {"n from 65537", [](long long n, long long) { return n >= 65537; }, 70000, 3},
+        {"n from 2000 and t from 300", [](long long n, long long t) { return n >= 2000 && t >= 300; }, 9000, 9000},
+        {"n t from 12502", [](long long n, long long t) { return n * t >= 12502; }, 20000, 20000},
+    };
+    for (const auto& r : rows) {
+        long long tries = 0;
+        const score_file kept = shrink(
+            file_of(r.n, r.t, std::vector<int>(3 * static_cast<std::size_t>(r.n), 1)),
+            [&](const score_file& c) { return r.shows(c.n, c.t); }, tries, 3);
+        long long least_n = 0, least_t = 0;
+        while (!r.shows(least_n, kept.t)) ++least_n;
+        while (!r.shows(kept.n, least_t)) ++least_t;
+        EXPECT_EQ(kept.n, least_n) << r.what;
+        EXPECT_EQ(kept.t, least_t) << r.what;
+        EXPECT_LT(tries, 400) << r.what;
+    }
+}
+
 // About 32 tries for the score itself, a few more for the other steps.
 TEST(Shrink, TakesAboutThirtyTriesForOneLargeScore) {
     long long tries = 0;
