@@ -113,6 +113,70 @@ std::string shown(const score_file& f) {
     return out;
 }
 
+constexpr std::size_t line_most = 100;  // characters of a line of a large file shown
+constexpr int lines_most = 8;           // its lines shown
+
+// A file too large to read on a terminal: its first lines, each cut after
+// its first numbers, and where the whole of it is.
+std::string cut(const std::string& text, const std::string& whole) {
+    if (text.size() <= 2000) return text;
+    std::string out;
+    int lines = 0;
+    std::size_t at = 0;
+    for (; at < text.size() && lines < lines_most; ++lines) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (line.size() <= line_most) {
+            out += line + "\n";
+            continue;
+        }
+        std::size_t numbers = 0;
+        for (std::size_t k = 0; k < line.size(); ++k)
+            numbers += line[k] != ' ' && line[k] != '\t' && (k == 0 || line[k - 1] == ' ' || line[k - 1] == '\t');
+        const std::size_t space = line.rfind(' ', line_most);
+        out += line.substr(0, space == std::string::npos || space == 0 ? line_most : space) + " ... (" +
+               std::to_string(numbers) + " numbers on this line)\n";
+    }
+    if (at < text.size()) {
+        long long rest = 0;
+        for (std::size_t k = at; k < text.size(); ++k) rest += text[k] == '\n';
+        if (text.back() != '\n') ++rest;
+        out += "... (" + std::to_string(rest) + (rest == 1 ? " more line)\n" : " more lines)\n");
+    }
+    return out + whole + "\n";
+}
+
+// Standard error: its first bytes, and, where it wrote more, its last lines
+// (an exception or a recursion limit names its reason last).
+std::string errors_shown(const verdict& v) {
+    std::string r;
+    if (v.fast_errors.empty()) return r;
+    if (v.fast_errors_end.empty() && v.fast_errors.size() <= 400)
+        return "its standard error: " + head(v.fast_errors, 400) + "\n";
+    r = "its standard error (" + std::to_string(v.fast_errors_size) + " bytes), first: " + head(v.fast_errors, 400) +
+        "\n";
+    // The last lines, up to 400 characters, from the start of a line.
+    std::string tail = v.fast_errors_end.empty() ? v.fast_errors : v.fast_errors_end;
+    while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r')) tail.pop_back();
+    if (tail.size() > 400) {
+        const std::size_t from = tail.find('\n', tail.size() - 400);
+        tail = from == std::string::npos ? tail.substr(tail.size() - 400) : tail.substr(from + 1);
+    }
+    return r + "its standard error, last: " + head(tail) + "\n";
+}
+
+// Both solvers' processor time and peak memory on the kept file, where the
+// fast solver's run came to an end of its own.
+std::string use_line(const verdict& v, const std::string& ref) {
+    if (v.what == verdict::kind::timeout || v.what == verdict::kind::waits || v.what == verdict::kind::memory ||
+        v.what == verdict::kind::processes || v.what == verdict::kind::reference)
+        return {};
+    return "on this file: the fast solver " + took(v.fast_seconds) + " of processor time, " + mib(v.fast_memory) +
+           " resident at most; the " + ref + " " + took(v.reference_seconds) + ", " + mib(v.reference_memory) + "\n";
+}
+
 // One run of the fast solver, for a report of runs that differ.
 std::string run_line(const run_seen& r) {
     std::string s = "fast solver, run " + std::to_string(r.no) + (r.varied ? " (in another environment)" : "") + ": ";
@@ -146,41 +210,47 @@ std::string report_text(const setup& s, const finding& f, bool saved) {
         r += "score file (shrunk from n = " + std::to_string(f.drawn.n) + ", t = " + std::to_string(f.drawn.t) +
              " in " + std::to_string(f.tries) + (f.tries == 1 ? " try" : " tries") +
              (f.cut_short ? "; cut short as --seconds ran out: the smallest so far" : "") + "):\n";
-    r += shown(f.kept);
+    const std::string dir = absolute(s.o.save);
+    r += cut(shown(f.kept),
+             s.o.keep && saved ? "the whole file: " + saved_name(dir, "7.in") : "(the whole file is not saved)");
     const std::string ref = s.o.large ? "reference" : "brute-force solver";
     if (f.luck.differ) {
-        r += ref + " (expected): " + std::string(s.o.large ? 9 : 0, ' ') + "'" + head(v.expected, 2000) + "'\n";
+        r += ref + " (expected): " + std::string(s.o.large ? 9 : 0, ' ') + "'" + head(v.expected, 400) + "'\n";
         r += run_line(f.luck.a) + run_line(f.luck.b);
         r += "one file, two results: the solver may read memory it never set, break ties by chance or by the "
              "clock, or keep something from one run to the next; each turn alone would not show why\n";
     } else if (v.what == verdict::kind::reference) {
         r += v.brute_problem + "\n";
     } else {
-        r += ref + " (expected): " + std::string(s.o.large ? 9 : 0, ' ') + "'" + head(v.expected, 2000) + "'\n";
+        r += ref + " (expected): " + std::string(s.o.large ? 9 : 0, ' ') + "'" + head(v.expected, 400) + "'\n";
         switch (v.what) {
             case verdict::kind::none:
             case verdict::kind::differ:
-                r += "fast solver (actual):          '" + head(v.actual, 2000) + "'\n";
+                r += "fast solver (actual):          '" + head(v.actual, 400) + "'\n";
                 if (v.what == verdict::kind::differ) r += first_difference(v.expected, v.actual) + "\n";
                 break;
             case verdict::kind::no_output: r += "fast solver: status 0, no 7.out\n"; break;
             default:
                 r += "fast solver: " + describe(v, timeout).substr(std::string("the fast solver ").size());
-                r += v.wrote ? ", its 7.out: '" + head(v.actual, 2000) + "'\n" : "\n";
+                r += v.wrote ? ", its 7.out: '" + head(v.actual, 400) + "'\n" : "\n";
                 break;
         }
     }
     if (v.fast_output_size != 0)
         r += "its standard output (" + std::to_string(v.fast_output_size) + " bytes): " + head(v.fast_output, 400) +
              "\n";
-    if (!v.fast_errors.empty()) r += "its standard error: " + head(v.fast_errors, 400) + "\n";
+    r += errors_shown(v);
+    if (v.what == verdict::kind::signal && v.code == stack_signal && s.stack != 0)
+        r += signal_name(v.code) + ": the stack is " + (s.stack < 0 ? "unlimited" : "limited to " + mib(s.stack)) +
+             " here (ulimit -s); recursion deeper than it allows ends this way, as does memory read or written "
+             "out of bounds\n";
+    if (!f.luck.differ) r += use_line(v, ref);
     r += f.layout_note;
     r += f.why;
     std::string both = quoted(s.self) + " --fast " + quoted(s.fast);
     both += s.o.large ? " --large --reference " + quoted(s.reference) : " --brute " + quoted(s.reference);
     if (s.o.timeout != 2) both += " --timeout " + number(s.o.timeout);
     if (s.o.large && s.o.slow != 10) both += " --slow " + number(s.o.slow);
-    const std::string dir = absolute(s.o.save);
     // Each replay line does what it says and changes nothing: with
     // --no-save, no saved finding is checked before the seed's cases, and
     // no saved file is written over.

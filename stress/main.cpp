@@ -87,6 +87,8 @@ int run(int argc, char** argv) {
                                               : verdict::most_input(3LL * s.o.max_n);
     s.folder_bytes = verdict::folder_room(input);
 #if !defined(_WIN32)
+    if (struct rlimit st{}; ::getrlimit(RLIMIT_STACK, &st) == 0)
+        s.stack = st.rlim_cur == RLIM_INFINITY ? -1 : static_cast<long long>(st.rlim_cur);
     // A file-size limit below what a run may write would make a solver
     // that writes less than its bound look as if it wrote more: said now.
     if (struct rlimit fs{}; ::getrlimit(RLIMIT_FSIZE, &fs) == 0 && fs.rlim_max != RLIM_INFINITY &&
@@ -182,6 +184,11 @@ int run(int argc, char** argv) {
                         text += "; " + std::to_string(not_held) + (not_held == 1 ? " case" : " cases") +
                                 " needed a second run: a finding about time that did not hold when run again alone";
                     text += ")\n";
+                    // What the brute-force solver cannot take is for --large.
+                    if (!s.o.large)
+                        text += "not tried: more than " + std::to_string(turns) + " turns, more than " +
+                                std::to_string(s.o.max_n) + " positions, the solver's speed beside quibbet's; " +
+                                "--large tries them\n";
                     break;
                 }
                 f = finding{};

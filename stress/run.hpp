@@ -30,6 +30,9 @@ struct run_limits {
                                        // memory malloc gives holds other bytes (MALLOC_PERTURB_)
 };
 
+// The bytes of the end of standard error kept (run_result::err_end).
+inline constexpr std::size_t end_bytes = 1024;
+
 struct run_result {
     enum class end {
         exited,
@@ -43,6 +46,8 @@ struct run_result {
     double seconds = 0;                    // wall time
     double cpu_seconds = 0;                // processor time (user and system) of all its processes
     std::string out, err;                  // the first bytes of standard output and error
+    std::string err_end;                   // the last bytes of standard error, where it wrote more than
+                                           // err holds (an exception names its reason last)
     long long out_size = 0, err_size = 0;  // how much it wrote to each
     bool too_large = false;                // it tried to write a file past largest_file (where the
                                            // system says so: Linux)
@@ -87,5 +92,10 @@ private:
 // How a program was ended, by name: a signal ("SIGSEGV", or its number);
 // on Windows an exception ("access violation (0xC0000005)").
 std::string signal_name(int sig);
+
+// How a run that overflows its stack is ended: Linux's SIGSEGV, which
+// memory out of bounds gives too; Windows' stack overflow (0xC00000FD),
+// which its name says.
+extern const int stack_signal;
 
 }  // namespace quibbet::stress

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -42,6 +43,22 @@ void keep_start(int fd, std::size_t shown, std::string& text, long long& size) {
     std::size_t have = 0;
     while (have < text.size()) {
         const ssize_t n = ::pread(fd, &text[have], text.size() - have, static_cast<off_t>(have));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw_trouble("cannot read a solver's output", errno);
+        if (n == 0) break;
+        have += static_cast<std::size_t>(n);
+    }
+    text.resize(have);
+}
+
+// The last bytes of a file of `size` bytes, as many as the `kept` first
+// bytes have not shown, up to a few lines' worth.
+void keep_end(int fd, std::size_t kept, long long size, std::string& text) {
+    const long long from = std::max(static_cast<long long>(kept), size - static_cast<long long>(end_bytes));
+    text.assign(static_cast<std::size_t>(std::max(0LL, size - from)), '\0');
+    std::size_t have = 0;
+    while (have < text.size()) {
+        const ssize_t n = ::pread(fd, &text[have], text.size() - have, static_cast<off_t>(from) + have);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throw_trouble("cannot read a solver's output", errno);
         if (n == 0) break;
@@ -132,12 +149,15 @@ run_result runner::run(const std::string& program, const folder& where, const ru
     // What it wrote on its standard streams: the first bytes, and how much.
     keep_start(p_->out_fd, limits.shown, r.out, r.out_size);
     keep_start(p_->err_fd, limits.shown, r.err, r.err_size);
+    keep_end(p_->err_fd, r.err.size(), r.err_size, r.err_end);
     // A file past the file-size limit: the write that would pass it was
     // refused with SIGXFSZ. (What is too much on the standard streams is
     // the checker's to judge: classify.)
     r.too_large = r.how == run_result::end::signalled && r.code == SIGXFSZ;
     return r;
 }
+
+const int stack_signal = SIGSEGV;
 
 std::string signal_name(int sig) {
     switch (sig) {

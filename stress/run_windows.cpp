@@ -2,6 +2,7 @@
 // processor time is the run's, and which a timeout ends as a whole.
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -28,8 +29,11 @@ HANDLE open_for_child(const std::string& name, bool write) {
     throw trouble(what + ": system error " + std::to_string(::GetLastError()));
 }
 
-// The first `shown` bytes of `name`, and its size; then the file goes.
-void keep_start(const std::string& name, std::size_t shown, std::string& text, long long& size) {
+// The first `shown` bytes of `name`, and its size, and (`end`, when given)
+// as many of its last bytes as those have not shown, up to end_bytes; then
+// the file goes.
+void keep_start(const std::string& name, std::size_t shown, std::string& text, long long& size,
+                std::string* end = nullptr) {
     std::error_code ec;
     size = static_cast<long long>(std::filesystem::file_size(name, ec));
     if (ec) throw trouble("cannot read a solver's output: " + ec.message());
@@ -37,6 +41,14 @@ void keep_start(const std::string& name, std::size_t shown, std::string& text, l
     if (!in) throw_trouble("cannot read a solver's output", errno);
     text.resize(shown);
     text.resize(std::fread(&text[0], 1, shown, in));
+    if (end) {
+        const long long from = std::max(static_cast<long long>(text.size()), size - static_cast<long long>(end_bytes));
+        end->assign(static_cast<std::size_t>(std::max(0LL, size - from)), '\0');
+        if (!end->empty() && _fseeki64(in, from, SEEK_SET) == 0)
+            end->resize(std::fread(&(*end)[0], 1, end->size(), in));
+        else
+            end->clear();
+    }
     std::fclose(in);
     std::filesystem::remove(name, ec);
 }
@@ -215,9 +227,11 @@ run_result runner::run(const std::string& program, const folder& where, const ru
     ::CloseHandle(pi.hProcess);
     ::CloseHandle(job);
     keep_start(out_file, limits.shown, r.out, r.out_size);
-    keep_start(err_file, limits.shown, r.err, r.err_size);
+    keep_start(err_file, limits.shown, r.err, r.err_size, &r.err_end);
     return r;
 }
+
+const int stack_signal = static_cast<int>(0xC00000FDu);
 
 std::string signal_name(int code) {
     char hex[16];

@@ -22,6 +22,8 @@ struct setup {
     std::string self;             // this program, as a command that runs as printed
     long long memory = 0;         // bytes a run may have resident
     long long folder_bytes = 0;   // bytes a run's folder may hold in all, where it is a sandbox's
+    long long stack = 0;          // bytes of stack a solver's main thread may have (-1: no limit; 0: not
+                                  // known)
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 
     // Whether --seconds has run out.

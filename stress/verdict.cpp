@@ -28,6 +28,8 @@ const char* kind_name(int code) {
     return code == at_link ? "a link" : code == at_folder ? "a folder" : "not a regular file";
 }
 
+}  // namespace
+
 std::string mib(long long bytes) {
     char t[32];
     std::snprintf(t, sizeof t, "%.0f MiB", static_cast<double>(bytes) / (1 << 20));
@@ -43,7 +45,7 @@ std::string took(double s) {
     return t;
 }
 
-}  // namespace
+namespace {}  // namespace
 
 long long list_bound(int n) { return 12LL * n + 2; }
 
@@ -191,8 +193,11 @@ verdict compare(const outcome& b, const solver& reference, const outcome& o, con
     }
     v.expected = b.list.text;
     v.reference_seconds = b.run.cpu_seconds;
+    v.reference_memory = b.run.peak_memory;
     const run_result& r = o.run;
     v.fast_errors = r.err;
+    v.fast_errors_end = r.err_end;
+    v.fast_errors_size = r.err_size;
     v.fast_output = r.out;
     v.fast_output_size = r.out_size;
     v.fast_seconds = r.cpu_seconds;

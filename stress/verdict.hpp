@@ -29,19 +29,22 @@ struct verdict {
         reference,   // the reference itself fails (not a finding)
     } what = kind::none;
     int code = 0;
-    std::string expected;     // the reference's list
-    std::string actual;       // the fast solver's list, when it wrote one
-    bool wrote = false;       // the fast solver wrote its list (a regular file)
-    std::string fast_ended;   // how its run ended, in describe(outcome)'s words; "" when it wrote its list
-    std::string fast_errors;  // the first bytes of its standard error
+    std::string expected;         // the reference's list
+    std::string actual;           // the fast solver's list, when it wrote one
+    bool wrote = false;           // the fast solver wrote its list (a regular file)
+    std::string fast_ended;       // how its run ended, in describe(outcome)'s words; "" when it wrote its list
+    std::string fast_errors;      // the first bytes of its standard error
+    std::string fast_errors_end;  // its last bytes, where it wrote more than those
+    long long fast_errors_size = 0;
     std::string fast_output;  // the first bytes of its standard output
     long long fast_output_size = 0;
     long long bound = 0;      // too_much: the bytes it may write there
     double fast_seconds = 0;  // processor time of each
     double reference_seconds = 0;
-    double fast_wall = 0;       // the fast solver's wall time
-    long long fast_memory = 0;  // its peak resident memory, in bytes
-    std::string brute_problem;  // reference: what went wrong
+    long long reference_memory = 0;  // its peak resident memory, in bytes
+    double fast_wall = 0;            // the fast solver's wall time
+    long long fast_memory = 0;       // its peak resident memory, in bytes
+    std::string brute_problem;       // reference: what went wrong
 
     // The same kind of finding: what it is, and the status or signal.
     bool same_kind(const verdict& o) const { return what == o.what && code == o.code; }
@@ -70,6 +73,10 @@ enum where : int {
     in_a_file,
     in_its_folder,  // all its files together
 };
+
+// Amounts in words: "301 MiB"; "1.08 s", "4.3 ms".
+std::string mib(long long bytes);
+std::string took(double seconds);
 
 // "the count lists differ", "the fast solver exits with status 3", ...
 // (`reference`: the reference's name, "quibbet" or "the brute-force solver")

@@ -37,7 +37,7 @@ mkdir saves solvers
 touch my_solver scores.txt
 
 completes "$stress" --ma gives --max-n
-completes "$stress" --seed 7 --no gives --no-shrink
+completes "$stress" --seed 7 --no gives --no-save --no-shrink
 completes "$stress" --save s gives saves solvers
 completes "$stress" --file sc gives scores.txt
 completes "$stress" --fast m gives my_solver

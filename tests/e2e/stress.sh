@@ -54,6 +54,10 @@ found() {
     ok
 }
 
+untried() {  # N: the default mode's line of what it did not try, with --max-n N
+    echo "not tried: more than 3 turns, more than $1 positions, the solver's speed beside quibbet's; --large tries them"
+}
+
 zeros() {  # N: printf's format of three turns of N zeros
     local row="" k
     for ((k = 0; k < $1; k++)); do row+="0 "; done
@@ -116,6 +120,20 @@ run_args quibbet_stress --fast "$wrong/wrong_null_write$exe" --seed 7
 [[ $status == 1 && $(sed -n 2p <<<"$out") == "seed 7, case "*": the fast solver is ended by "* &&
     $out == *"(shrunk from n = "* && $out != *"does not do the same"* && $(head -n 1 stress-finding/7.in) == "7 3 0" ]] &&
     ok || bad "stress: a crash of the system's own" "status $status: $(sed -n 2,4p <<<"$out")"
+# With SIGSEGV, the stack limit it runs under (a deep recursion ends so).
+if [[ -z $windows ]]; then
+    [[ $out == *"SIGSEGV: the stack is limited to $(($(ulimit -s) / 1024)) MiB here (ulimit -s); recursion deeper"* ||
+       ($(ulimit -s) == unlimited && $out == *"SIGSEGV: the stack is unlimited here"*) ]] && ok ||
+        bad "stress: a SIGSEGV says the stack limit" "$(grep SIGSEGV: <<<"$out")"
+    # Standard error: its first bytes and its last lines, where the reason is.
+    printf '#!/bin/sh\ni=0\nwhile [ $i -lt 2000 ]; do echo "  frame $i" >&2; i=$((i + 1)); done\n%s\nexit 1\n' \
+        'echo "RecursionError: maximum recursion depth exceeded" >&2' >deep_errors
+    chmod +x deep_errors
+    run_args quibbet_stress --fast ./deep_errors --seed 7 --no-save
+    [[ $status == 1 && $out == *"its standard error (24939 bytes), first:   frame 0\n  frame 1\n"* &&
+        $out == *"  frame 1999\nRecursionError: maximum recursion depth exceeded"$'\n'* ]] && ok ||
+        bad "stress: the last lines of standard error" "status $status: $(grep 'standard error' <<<"$out")"
+fi
 
 # Why, turn by turn: each turn of the kept file alone through both
 # solvers, the spans drawn under the scores (a tie fault and a window
@@ -186,7 +204,8 @@ run_args quibbet_stress --fast "$wrong/wrong_overflow$exe" --seed 8
     bad "stress: a saved finding found again" "status $status, '$(sed -n 1,2p <<<"$out")'"
 run_args quibbet_stress --fast "${path[quibbet]}" --seed 8 --cases 20
 expect "stress: a saved finding gone" 0 "" "quibbet_stress: the saved finding in stress-finding no longer shows
-quibbet_stress: no finding in 20 cases (seed 8, * s)"$'\n'
+quibbet_stress: no finding in 20 cases (seed 8, * s)
+$(untried 10)"$'\n'
 
 # Programs named without a folder are looked up in PATH (wine keeps a PATH
 # of its own).
@@ -194,7 +213,8 @@ fresh
 if [[ -z $windows ]]; then
     PATH="$(dirname "${path[quibbet]}"):$PATH" invoke 0 "${path[quibbet_stress]}" --fast quibbet --brute quibbet_brute \
         --seed 3 --cases 20
-    expect "stress: solvers found in PATH" 0 "" "quibbet_stress: no finding in 20 cases (seed 3, * s)"$'\n'
+    expect "stress: solvers found in PATH" 0 "" "quibbet_stress: no finding in 20 cases (seed 3, * s)
+$(untried 10)"$'\n'
 fi
 run_args quibbet_stress --fast no-such-solver-anywhere
 expect "stress: a solver not in PATH" 2 \
@@ -204,7 +224,8 @@ expect "stress: a solver not in PATH" 2 \
 fresh
 cases=$([[ -n $windows ]] && echo 100 || echo 3000)
 run_args quibbet_stress --seed 11 --cases "$cases" --fast "${path[quibbet]}" --brute "${path[quibbet_brute]}"
-expect "stress: quibbet has no finding" 0 "" "quibbet_stress: no finding in $cases cases (seed 11, * s)"$'\n'
+expect "stress: quibbet has no finding" 0 "" "quibbet_stress: no finding in $cases cases (seed 11, * s)
+$(untried 10)"$'\n'
 [[ ! -e stress-finding ]] && ok || bad "stress: no finding, nothing saved" "stress-finding exists"
 
 # The same seed, the same finding, whatever the jobs.
@@ -213,6 +234,9 @@ run_args quibbet_stress --fast "$wrong/wrong_overflow$exe" --seed 5 --jobs 1 --s
 first=$out
 mv one one-first  # else the second run finds the first one's saved finding first
 run_args quibbet_stress --fast "$wrong/wrong_overflow$exe" --seed 5 --jobs 8 --save one
+# (but for the solvers' processor time)
+first=$(grep -v '^on this file: ' <<<"$first")
+out=$(grep -v '^on this file: ' <<<"$out")
 [[ $status == 1 && $out == "$first" ]] && ok || bad "stress: jobs change nothing" "$(diff <(echo "$first") <(echo "$out"))"
 
 # --no-shrink: the file as drawn.
@@ -386,9 +410,11 @@ fi
 # their folder.
 fresh
 run_args quibbet_stress --max-n 0 --cases 50 --seed 4
-expect "stress: --max-n 0" 0 "" "quibbet_stress: no finding in 50 cases (seed 4, * s)"$'\n'
+expect "stress: --max-n 0" 0 "" "quibbet_stress: no finding in 50 cases (seed 4, * s)
+$(untried 0)"$'\n'
 run_args quibbet_stress --jobs 1024 --cases 3 --seed 4
-expect "stress: --jobs 1024" 0 "" "quibbet_stress: no finding in 3 cases (seed 4, * s)"$'\n'
+expect "stress: --jobs 1024" 0 "" "quibbet_stress: no finding in 3 cases (seed 4, * s)
+$(untried 10)"$'\n'
 if [[ -z $windows ]]; then
     run_args quibbet_stress --large --max-n 99999 --cases 1 --seed 4
     expect "stress: --max-n 99999" 0 "" "quibbet_stress: no finding in 1 cases (seed 4, * s)"$'\n'

@@ -2,7 +2,9 @@
 // for the shell, and the replay lines each origin of a finding gets.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
+#include <vector>
 
 #include "stress/finding_text.hpp"
 
@@ -78,6 +80,56 @@ TEST(FindingText, OnlyADrawnCaseGetsASeedToReplay) {
                      "/bin/quibbet_brute --file /data/x.in --no-save\n"),
               std::string::npos)
         << r;
+}
+
+// A report a person reads: a large file cut with where the whole is, the
+// last lines of a long standard error, the stack limit with a SIGSEGV, and
+// both solvers' time and memory.
+TEST(FindingText, ALargeFindingIsShownCutWithItsReasonLast) {
+    setup s;
+    s.o.large = true;
+    s.stack = 8 << 20;
+    finding f;
+    f.from = origin::given;
+    f.source = "big.in";
+    f.kept = score_file{3000, 2, std::vector<int>(3000 * 4, -7), 4, layout{}, {}};
+    f.first.what = f.v.what = verdict::kind::signal;
+    f.first.code = f.v.code = stack_signal;
+    f.v.expected = "0 0 0\n";
+    f.v.fast_errors = "Traceback (most recent call last):\n";
+    f.v.fast_errors_end = "  File \"a.py\", line 3, in go\nRecursionError: maximum recursion depth exceeded\n";
+    f.v.fast_errors_size = 90000;
+    f.v.fast_seconds = 1.5;
+    f.v.fast_memory = 12 << 20;
+    f.v.reference_seconds = 0.004;
+    f.v.reference_memory = 3 << 20;
+    const std::string r = report_text(s, f, true);
+    std::string cut_turn = "-7";  // its first 100 characters, to a space
+    for (int k = 1; k < 33; ++k) cut_turn += " -7";
+    cut_turn += " ... (3000 numbers on this line)\n";
+    EXPECT_NE(r.find("\n3000 4 2\n" + cut_turn + cut_turn + cut_turn + cut_turn + "the whole file: "),
+              std::string::npos)
+        << r;
+    EXPECT_LT(r.size(), 2500u) << r;
+    EXPECT_NE(r.find("its standard error (90000 bytes), first: Traceback (most recent call last):\\n\n"
+                     "its standard error, last:   File \"a.py\", line 3, in go\\nRecursionError: maximum recursion "
+                     "depth exceeded\n"),
+              std::string::npos)
+        << r;
+    if (stack_signal == SIGSEGV) {
+        EXPECT_NE(r.find("SIGSEGV: the stack is limited to 8 MiB here (ulimit -s); recursion deeper than it allows"),
+                  std::string::npos)
+            << r;
+    }
+    EXPECT_NE(r.find("on this file: the fast solver 1.50 s of processor time, 12 MiB resident at most; the reference "
+                     "4.0 ms, 3 MiB\n"),
+              std::string::npos)
+        << r;
+
+    // A file of a few lines is shown whole.
+    f.kept = score_file{2, 1, {5, -6, 0, 0, 1, 1}, 3, layout{}, {}};
+    f.v.what = verdict::kind::differ;
+    EXPECT_NE(report_text(s, f, true).find(":\n2 3 1\n5 -6 \n0 0 \n1 1 \nreference (expected)"), std::string::npos);
 }
 
 }  // namespace
