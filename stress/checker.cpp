@@ -20,13 +20,14 @@ checker::checker(solver fast, solver reference, const folder& home, double timeo
       runner_(home, bytes),
       home_(runner_.home()) {}
 
-outcome checker::run(const solver& s, const score_file& f, bool varied) {
+outcome checker::run(const solver& s, const score_file& f, bool varied, bool on_stdin) {
     const std::string text = f.text();
     const long long bound = list_bound(f.n);
     run_limits limits;
     limits.cpu = &s == &fast_ ? timeout_ * margin_ : timeout_;
     limits.wall = wall_bound(timeout_);
     limits.varied = varied;
+    if (on_stdin) limits.stdin_file = s.input;
     limits.memory = memory_;
     limits.largest_file = largest_file(text);
     if (s.output.empty()) limits.shown = static_cast<std::size_t>(bound) + 1;

@@ -26,8 +26,9 @@ public:
     verdict check(const score_file& f);
 
     // One run of `s` on `f`, as it ran; `varied`: in a slightly different
-    // environment (run_limits).
-    outcome run(const solver& s, const score_file& f, bool varied = false);
+    // environment (run_limits); `on_stdin`: with its file on its standard
+    // input too.
+    outcome run(const solver& s, const score_file& f, bool varied = false, bool on_stdin = false);
 
     // From here on a finding about time needs `margin` times the bounds
     // (1: the bounds as given): what a shrink keeps is clearly beyond them.

@@ -28,6 +28,8 @@ struct run_limits {
     std::size_t shown = 4096;          // bytes of standard output and error kept
     bool varied = false;               // a slightly different environment: its stack and heap move, and
                                        // memory malloc gives holds other bytes (MALLOC_PERTURB_)
+    std::string stdin_file;            // a file of its folder, opened as its standard input too (empty:
+                                       // the null device)
 };
 
 // The bytes of the end of standard error kept (run_result::err_end).
@@ -57,16 +59,17 @@ struct run_result {
 };
 
 // Runs one program after another in folders of their own. Standard input
-// is the null device; standard output and error are kept where no solver
-// reaches them by name (Linux: memory files; Windows cannot keep that: they
-// are files beside its folder, which a solver, not contained there, may
-// open). A run ends when the program ends or after the timeout, and then
-// every process it started ends too, in its process group or not (Linux:
-// this process is their subreaper; Windows: a job object). Runs of one
-// runner come one after another: its processor time is that of every
-// process this one waits for meanwhile. Own failures throw trouble, a
-// program that cannot be run at all throws user_error, a stop throws
-// stopped (errors.hpp): a signal on Linux, a console event on Windows.
+// is the null device (or a file of its folder: run_limits::stdin_file);
+// standard output and error are kept where no solver reaches them by name
+// (Linux: memory files; Windows cannot keep that: they are files beside
+// its folder, which a solver, not contained there, may open). A run ends
+// when the program ends or after the timeout, and then every process it
+// started ends too, in its process group or not (Linux: this process is
+// their subreaper; Windows: a job object). Runs of one runner come one
+// after another: its processor time is that of every process this one
+// waits for meanwhile. Own failures throw trouble, a program that cannot
+// be run at all throws user_error, a stop throws stopped (errors.hpp): a
+// signal on Linux, a console event on Windows.
 class runner {
 public:
     // Runs in folders made in `home`, which may hold `bytes` in all. Where

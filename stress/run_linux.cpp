@@ -137,6 +137,7 @@ run_result runner::run(const std::string& program, const folder& where, const ru
         spawn s = p_->base();
         s.program = program.c_str();
         s.dir_fd = where.descriptor();
+        if (!limits.stdin_file.empty()) s.stdin_file = limits.stdin_file.c_str();
         const environment env(limits.varied);
         s.envp = env.get();
         r = execute(s, limits, stop_descriptor(), in_own_sandbox());

@@ -88,7 +88,7 @@ run_result runner::run(const std::string& program, const folder& where, const ru
     // Standard output and error go beside the solver's folder, not in it.
     const std::string out_file = where.path() + ".out", err_file = where.path() + ".err";
     std::unique_lock<std::mutex> hold(starting);
-    HANDLE in = open_for_child("NUL", false);
+    HANDLE in = open_for_child(limits.stdin_file.empty() ? "NUL" : where.path() + "\\" + limits.stdin_file, false);
     HANDLE out = open_for_child(out_file, true);
     HANDLE err = open_for_child(err_file, true);
     HANDLE job = ::CreateJobObjectA(nullptr, nullptr);

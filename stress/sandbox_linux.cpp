@@ -57,6 +57,7 @@ struct request {
     double cpu, wall, most_wall;
     long long largest_file, memory, processes;
     int varied;
+    char stdin_file[NAME_MAX + 1];  // "": none
     char program[PATH_MAX];
 };
 
@@ -235,6 +236,7 @@ namespace {
             std::snprintf(a.text, sizeof a.text, "a sandbox got a request it cannot read");
         } else {
             q.program[sizeof q.program - 1] = '\0';
+            q.stdin_file[sizeof q.stdin_file - 1] = '\0';
             run_limits limits;
             limits.cpu = q.cpu;
             limits.wall = q.wall;
@@ -245,6 +247,7 @@ namespace {
             spawn s = with;
             s.program = q.program;
             s.dir_fd = dir;
+            if (q.stdin_file[0] != '\0') s.stdin_file = q.stdin_file;
             try {
                 const environment env(q.varied != 0);
                 s.envp = env.get();
@@ -351,6 +354,8 @@ run_result sandbox::run(const std::string& program, const folder& where, const r
     q.processes = limits.processes;
     q.varied = limits.varied ? 1 : 0;
     if (program.size() >= sizeof q.program) throw user_error(std::strerror(ENAMETOOLONG), ENAMETOOLONG);
+    if (limits.stdin_file.size() >= sizeof q.stdin_file) throw trouble("a file name too long for a sandbox");
+    std::memcpy(q.stdin_file, limits.stdin_file.c_str(), limits.stdin_file.size() + 1);
     std::memcpy(q.program, program.c_str(), program.size() + 1);
     if (!send_with(socket_, &q, sizeof q, where.descriptor())) throw_trouble("cannot give a sandbox a run", errno);
     // Its reply, or a stop signal: then the sandbox ends, with the run.

@@ -84,7 +84,12 @@ int close_from(int first) {
     // A session of its own: its own process group, and no terminal to take.
     if (::setsid() < 0) die(session);
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // should the runner be killed: best effort
-    if (::dup2(s.null_fd, 0) < 0) die(input);
+    if (s.stdin_file) {
+        const int in = ::openat(s.dir_fd, s.stdin_file, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (in < 0 || ::dup2(in, 0) < 0) die(input);
+    } else if (::dup2(s.null_fd, 0) < 0) {
+        die(input);
+    }
     if (::dup2(s.out_fd, 1) < 0) die(output);
     if (::dup2(s.err_fd, 2) < 0) die(errors);
     if (::fchdir(s.dir_fd) != 0) die(folder_step);

@@ -14,6 +14,13 @@ std::string first_line(const std::string& s) {
     return l.size() > 200 ? l.substr(0, 200) + "..." : l;
 }
 
+// Whether the fast solver, which failed on `f`, ends well with the file on
+// its standard input too: then it reads that, not its file.
+bool reads_standard_input(checker& c, const score_file& f) {
+    const outcome o = c.run(c.fast(), f, false, true);
+    return o.run.how == run_result::end::exited && o.run.code == 0;
+}
+
 }  // namespace
 
 score_file trial_file() {
@@ -31,6 +38,13 @@ verdict trial(checker& c, const score_file& f) {
                 throw user_error(fast + "exits with status " + std::to_string(v.code) +
                                  ", as a shell does for a command it cannot run" +
                                  (v.fast_errors.empty() ? "" : ": '" + first_line(v.fast_errors) + "'"));
+            [[fallthrough]];
+        case verdict::kind::signal:
+            if (!v.wrote && reads_standard_input(c, f))
+                throw user_error(fast + describe(v, c.timeout()).substr(std::string("the fast solver ").size()) +
+                                 " on a trial file, but not with the file on its standard input: it reads standard "
+                                 "input, which is empty here; the solver reads " +
+                                 c.fast().input + " and writes " + c.fast().output + " in its working folder");
             break;
         case verdict::kind::no_output: {
             std::string did = v.fast_output_size != 0

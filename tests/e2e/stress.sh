@@ -446,6 +446,8 @@ if [[ -z $windows ]]; then
     printf '#!/bin/sh\nexec no-such-command-anywhere\n' >not_found && chmod +x not_found
     printf '#!/bin/sh\nprintf "0 0 1 2 2 1 "\n' >prints && chmod +x prints
     printf '#!/bin/sh\ncat >/dev/null\n' >reads_input && chmod +x reads_input
+    # (as Python's input() does: an empty standard input is an error)
+    printf '#!/bin/sh\nread n m t || exit 1\n' >needs_input && chmod +x needs_input
     printf '#!/bin/sh\nexit 0\n' >pg && chmod +x pg
     hint() {  # NAME STDERR OPTION...
         run_args quibbet_stress "${@:3}" --cases 3
@@ -458,6 +460,7 @@ if [[ -z $windows ]]; then
     hint "a command not found" "quibbet_stress: the fast solver '$PWD/not_found' exits with status 127, as a shell does for a command it cannot run: '*no-such-command-anywhere*' (see quibbet_stress --help)" --fast ./not_found
     hint "its list on standard output" "quibbet_stress: the fast solver '$PWD/prints' printed 12 bytes on standard output and wrote no 7.out on a trial file; the solver reads 7.in and writes 7.out in its working folder (its standard input is empty) (see quibbet_stress --help)" --fast ./prints
     hint "its file on standard input" "quibbet_stress: the fast solver '$PWD/reads_input' printed nothing and wrote no 7.out on a trial file; the solver reads 7.in and writes 7.out in its working folder (its standard input is empty) (see quibbet_stress --help)" --fast ./reads_input
+    hint "its file on standard input, or it fails" "quibbet_stress: the fast solver '$PWD/needs_input' exits with status 1 on a trial file, but not with the file on its standard input: it reads standard input, which is empty here; the solver reads 7.in and writes 7.out in its working folder (see quibbet_stress --help)" --fast ./needs_input
     printf '#!/bin/sh\nexit 0\n' >not_executable
     hint "a solver that may not run" "quibbet_stress: cannot run the fast solver './not_executable': Permission denied (it is not marked as a program: chmod +x $PWD/not_executable) (see quibbet_stress --help)" --fast ./not_executable
     hint "--max-n past the timeout" "quibbet_stress: --max-n 99999: the brute-force solver takes about * s on 99999 positions with t of n or more, past the 2 s timeout; it finishes up to about n = * (lower --max-n or raise --timeout) (see quibbet_stress --help)" --max-n 99999
