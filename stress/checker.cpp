@@ -57,6 +57,28 @@ outcome checker::run(const solver& s, const score_file& f, bool varied, bool on_
     return o;
 }
 
+run_result checker::run_printing(const std::string& program, const std::vector<std::string>& args, long long most) {
+    run_limits limits;
+    limits.cpu = timeout_;
+    limits.wall = wall_bound(timeout_);
+    limits.memory = memory_;
+    limits.largest_file = most + 1;
+    limits.shown = static_cast<std::size_t>(most) + 1;
+    limits.args = args;
+    run_result r;
+    {
+        const folder here = home_.make(std::to_string(++runs_));
+        try {
+            r = runner_.run(program, here, limits);
+        } catch (const user_error& e) {
+            throw user_error("cannot run the generator '" + program + "': " + e.what() + exec_hint(program, e.err),
+                             e.err);
+        }
+    }
+    home_.clear();
+    return r;
+}
+
 verdict checker::check(const score_file& f) {
     // The reference first: a file it cannot take is no test of the other.
     const outcome b = run(reference_, f);

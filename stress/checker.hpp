@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "stress/folder.hpp"
 #include "stress/run.hpp"
@@ -29,6 +30,11 @@ public:
     // environment (run_limits); `on_stdin`: with its file on its standard
     // input too.
     outcome run(const solver& s, const score_file& f, bool varied = false, bool on_stdin = false);
+
+    // A run of `program` with `args` in a new, empty folder, for what it
+    // prints on standard output: up to `most` bytes are kept, and a write
+    // past them ends it (run_result::too_large). For a generator.
+    run_result run_printing(const std::string& program, const std::vector<std::string>& args, long long most);
 
     // From here on a finding about time needs `margin` times the bounds
     // (1: the bounds as given): what a shrink keeps is clearly beyond them.

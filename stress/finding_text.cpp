@@ -202,6 +202,9 @@ std::string report_text(const setup& s, const finding& f, bool saved) {
         r += where + "the fast solver does not do the same on the same file every time\n";
     else
         r += where + describe(f.first, timeout) + "\n";
+    if (f.from == origin::drawn && !s.gen.empty())
+        r += "the file as generated: " + quoted(s.gen) + " " + std::to_string(s.o.seed) + " " +
+             std::to_string(f.case_no) + "\n";
     if (!f.shrunk)
         r += "score file (as drawn, not shrunk):\n";
     else if (f.kept_drawn)
@@ -265,7 +268,8 @@ std::string report_text(const setup& s, const finding& f, bool saved) {
         r += "not saved in " + s.o.save + " (see standard error)\n";
     }
     if (f.from == origin::drawn)
-        r += "or:     " + both + " --seed " + std::to_string(s.o.seed) + " --cases " + std::to_string(f.case_no) +
+        r += "or:     " + both + (s.gen.empty() ? "" : " --gen " + quoted(s.gen)) + " --seed " +
+             std::to_string(s.o.seed) + " --cases " + std::to_string(f.case_no) +
              (s.o.max_n_given || !s.o.large ? " --max-n " + std::to_string(s.o.max_n) : std::string()) +
              (s.o.shrink ? "" : " --no-shrink") + " --no-save\n";
     return r;

@@ -32,6 +32,7 @@
 #include "stress/errors.hpp"
 #include "stress/find_program.hpp"
 #include "stress/folder.hpp"
+#include "stress/generate.hpp"
 #include "stress/options.hpp"
 #include "stress/pipeline.hpp"
 #include "stress/save.hpp"
@@ -60,6 +61,10 @@ int run(int argc, char** argv) {
     if (s.reference.empty())
         return usage_error("cannot run the " + std::string(s.o.large ? "reference '" : "brute-force solver '") + given +
                            "': " + why);
+    if (!s.o.gen.empty()) {
+        s.gen = find_program(s.o.gen, why);
+        if (s.gen.empty()) return usage_error("cannot run the generator '" + s.o.gen + "': " + why);
+    }
     finding f;
     if (!s.o.file.empty())
         if (const std::string what = read_turns(s.o.file, f.drawn, s.o.large); !what.empty())
@@ -82,9 +87,9 @@ int run(int argc, char** argv) {
         memory_mib = std::min(memory_mib, std::max(16LL, (static_cast<long long>(pages) * page >> 20) / (2 * jobs)));
 #endif
     s.memory = (s.o.memory > 0 ? s.o.memory : memory_mib) << 20;
-    const long long input = !s.o.file.empty() ? static_cast<long long>(f.drawn.text().size())
-                            : s.o.large       ? verdict::most_input(1200000)
-                                              : verdict::most_input(3LL * s.o.max_n);
+    const long long input = !s.o.file.empty()               ? static_cast<long long>(f.drawn.text().size())
+                            : s.o.large || !s.o.gen.empty() ? verdict::most_input(most_generated)
+                                                            : verdict::most_input(3LL * s.o.max_n);
     s.folder_bytes = verdict::folder_room(input);
 #if !defined(_WIN32)
     if (struct rlimit st{}; ::getrlimit(RLIMIT_STACK, &st) == 0)
@@ -186,14 +191,19 @@ int run(int argc, char** argv) {
                     text += ")\n";
                     // What the brute-force solver cannot take is for --large.
                     if (!s.o.large)
-                        text += "not tried: more than " + std::to_string(turns) + " turns, more than " +
-                                std::to_string(s.o.max_n) + " positions, the solver's speed beside quibbet's; " +
-                                "--large tries them\n";
+                        text += "not tried: more than " + std::to_string(turns) + " turns, " +
+                                (s.gen.empty() ? "more than " + std::to_string(s.o.max_n) + " positions, " : "") +
+                                "the solver's speed beside quibbet's; --large tries them\n";
                     break;
                 }
                 f = finding{};
                 f.case_no = r.first;
-                f.drawn = s.draw_case(r.first);
+                {
+                    const folder home = work.make("generate");
+                    checker c = s.checker_in(home);
+                    f.drawn = case_file(s, c, r.first, true);
+                }
+                work.remove("generate");
                 f.first.what = r.what;
                 f.first.code = r.code;
                 if (handle(s, work, f, text, status) != settled::not_held) break;

@@ -39,6 +39,8 @@ const char* const usage =
     "  --no-save        neither check a saved finding first nor save one (the\n"
     "                   report's replay lines have it: a replay changes nothing)\n"
     "  --file FILE      compare on FILE's first three turns instead\n"
+    "  --gen PROGRAM    take each case's file from PROGRAM SEED CASE, which prints\n"
+    "                   it (default: files drawn here)\n"
     "  --no-shrink      report the first finding as drawn\n"
     "  --large          large files instead (many turns, up to 99999 positions),\n"
     "                   checked against a fast reference, and timed\n"
@@ -127,7 +129,7 @@ std::string parse(int argc, char** argv, options& o) {
         }
         static const char* const valued[] = {"--fast",  "--brute", "--cases",   "--seconds", "--seed",
                                              "--max-n", "--jobs",  "--timeout", "--save",    "--reference",
-                                             "--slow",  "--file",  "--memory"};
+                                             "--slow",  "--file",  "--memory",  "--gen"};
         bool known = false;
         for (const char* v : valued) known = known || name == v;
         if (!known) {
@@ -153,6 +155,8 @@ std::string parse(int argc, char** argv, options& o) {
             o.save = value, o.save_given = true;
         else if (name == "--file")
             o.file = value;
+        else if (name == "--gen")
+            o.gen = value;
         else if (name == "--reference")
             o.reference = value;
         else if (name == "--cases") {
@@ -179,12 +183,14 @@ std::string parse(int argc, char** argv, options& o) {
             if (!unsigned64(v, o.seed)) return bad + "a seed from 0 to 18446744073709551615";
             o.seeded = true;
         }
-        if ((name == "--fast" || name == "--brute" || name == "--save" || name == "--file" || name == "--reference") &&
+        if ((name == "--fast" || name == "--brute" || name == "--save" || name == "--file" || name == "--reference" ||
+             name == "--gen") &&
             value.empty())
             return "option '" + name + "' needs a value";
     }
     if (o.large && !o.max_n_given) o.max_n = fast_positions;
     if (!o.large && !o.reference.empty()) return "option '--reference' is for --large; the default mode has --brute";
+    if (!o.gen.empty() && !o.file.empty()) return "options '--gen' and '--file' both give the files: give one";
     if (!o.keep && o.save_given) return "options '--save' and '--no-save' say opposite things: give one";
     if (o.large && !o.brute.empty()) return "option '--brute' is for the default mode; --large has --reference";
     return stray;

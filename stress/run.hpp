@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "stress/folder.hpp"
 
@@ -30,7 +31,12 @@ struct run_limits {
                                        // memory malloc gives holds other bytes (MALLOC_PERTURB_)
     std::string stdin_file;            // a file of its folder, opened as its standard input too (empty:
                                        // the null device)
+    std::vector<std::string> args;     // its arguments (most_args at most, short words: a generator's
+                                       // seed and case)
 };
+
+// The arguments a run may get, and their bytes in all.
+inline constexpr std::size_t most_args = 4, most_arg_bytes = 256;
 
 // The bytes of the end of standard error kept (run_result::err_end).
 inline constexpr std::size_t end_bytes = 1024;
@@ -83,7 +89,7 @@ public:
     // Where the runs' folders are made.
     const folder& home() const;
 
-    // `program` is an absolute path; it runs with no arguments in `where`,
+    // `program` is an absolute path; it runs with limits.args in `where`,
     // a folder made in home().
     run_result run(const std::string& program, const folder& where, const run_limits& limits);
 

@@ -138,6 +138,9 @@ run_result runner::run(const std::string& program, const folder& where, const ru
         s.program = program.c_str();
         s.dir_fd = where.descriptor();
         if (!limits.stdin_file.empty()) s.stdin_file = limits.stdin_file.c_str();
+        const char* args[most_args + 1] = {};
+        for (std::size_t k = 0; k < limits.args.size() && k < most_args; ++k) args[k] = limits.args[k].c_str();
+        s.args = args;
         const environment env(limits.varied);
         s.envp = env.get();
         r = execute(s, limits, stop_descriptor(), in_own_sandbox());

@@ -119,6 +119,7 @@ run_result runner::run(const std::string& program, const folder& where, const ru
     si.hStdError = err;
     PROCESS_INFORMATION pi{};
     std::string command = "\"" + program + "\"";
+    for (const std::string& a : limits.args) command += " \"" + a + "\"";  // (numbers: nothing to escape)
     // A slightly different environment: more of it, so that the stack
     // starts elsewhere.
     std::string block;

@@ -58,6 +58,8 @@ struct request {
     long long largest_file, memory, processes;
     int varied;
     char stdin_file[NAME_MAX + 1];  // "": none
+    char args[most_arg_bytes];      // its arguments, each ended by a NUL byte
+    int arg_count;
     char program[PATH_MAX];
 };
 
@@ -248,6 +250,14 @@ namespace {
             s.program = q.program;
             s.dir_fd = dir;
             if (q.stdin_file[0] != '\0') s.stdin_file = q.stdin_file;
+            q.args[sizeof q.args - 1] = '\0';
+            const char* args[most_args + 1] = {};
+            for (int k = 0, at = 0;
+                 k < q.arg_count && k < static_cast<int>(most_args) && at < static_cast<int>(sizeof q.args); ++k) {
+                args[k] = q.args + at;
+                at += static_cast<int>(std::strlen(q.args + at)) + 1;
+            }
+            s.args = args;
             try {
                 const environment env(q.varied != 0);
                 s.envp = env.get();
@@ -356,6 +366,14 @@ run_result sandbox::run(const std::string& program, const folder& where, const r
     if (program.size() >= sizeof q.program) throw user_error(std::strerror(ENAMETOOLONG), ENAMETOOLONG);
     if (limits.stdin_file.size() >= sizeof q.stdin_file) throw trouble("a file name too long for a sandbox");
     std::memcpy(q.stdin_file, limits.stdin_file.c_str(), limits.stdin_file.size() + 1);
+    std::size_t at = 0;
+    for (const std::string& a : limits.args) {
+        if (q.arg_count == static_cast<int>(most_args) || at + a.size() + 1 > sizeof q.args)
+            throw trouble("arguments too long for a sandbox");
+        std::memcpy(q.args + at, a.c_str(), a.size() + 1);
+        at += a.size() + 1;
+        ++q.arg_count;
+    }
     std::memcpy(q.program, program.c_str(), program.size() + 1);
     if (!send_with(socket_, &q, sizeof q, where.descriptor())) throw_trouble("cannot give a sandbox a run", errno);
     // Its reply, or a stop signal: then the sandbox ends, with the run.

@@ -9,6 +9,7 @@
 #include "stress/contain.hpp"
 #include "stress/draw.hpp"
 #include "stress/errors.hpp"
+#include "stress/generate.hpp"
 #include "stress/jobs.hpp"
 #include "stress/stops.hpp"
 
@@ -73,7 +74,7 @@ void work_on(const setup& s, const folder& work, shared& sh, int job) {
                 if (stop_signal() != 0 || sh.problem.load() != 0) break;
                 const long long k = sh.next.fetch_add(1);
                 if (k > s.o.cases || k > lowest_case(sh) || sh.out_of_time.load() != 0) break;
-                const verdict v = c.check(s.draw_case(k));
+                const verdict v = c.check(case_file(s, c, k));
                 sh.done.fetch_add(1);
                 if (v.what != verdict::kind::none) record_finding(sh, job, k, v);
             }

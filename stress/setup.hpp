@@ -20,6 +20,7 @@ struct setup {
     std::string fast, reference;  // absolute paths (the reference: the brute-force solver, or with --large
                                   // a fast one)
     std::string self;             // this program, as a command that runs as printed
+    std::string gen;              // --gen: the generator's absolute path (empty: files are drawn)
     long long memory = 0;         // bytes a run may have resident
     long long folder_bytes = 0;   // bytes a run's folder may hold in all, where it is a sandbox's
     long long stack = 0;          // bytes of stack a solver's main thread may have (-1: no limit; 0: not

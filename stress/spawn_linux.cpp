@@ -133,7 +133,8 @@ int close_from(int first) {
     sigset_t none;
     sigemptyset(&none);
     if (::sigprocmask(SIG_SETMASK, &none, nullptr) != 0) die(dispositions);
-    char* argv[] = {const_cast<char*>(s.program), nullptr};
+    char* argv[most_args + 2] = {const_cast<char*>(s.program)};
+    for (std::size_t k = 0; s.args && s.args[k] && k < most_args; ++k) argv[k + 1] = const_cast<char*>(s.args[k]);
     ::execve(s.program, argv, s.envp);
     die(exec);
     ::_exit(127);

@@ -26,10 +26,11 @@ struct spawn {
     char* const* envp = nullptr;
     int null_fd = -1, out_fd = -1, err_fd = -1;
     int dir_fd = -1;
-    const char* stdin_file = nullptr;  // a file in dir_fd as standard input, not null_fd (nullptr: none)
-    const int* ignored = nullptr;      // signals to set back to their default, 0 after the last
-    int landlock = 0;                  // the Landlock ABI to confine it to its folder with (0: none)
-    long long processes = 0;           // the most processes of this user it may have (0: no bound)
+    const char* const* args = nullptr;  // its arguments, after a null pointer (nullptr: none)
+    const char* stdin_file = nullptr;   // a file in dir_fd as standard input, not null_fd (nullptr: none)
+    const int* ignored = nullptr;       // signals to set back to their default, 0 after the last
+    int landlock = 0;                   // the Landlock ABI to confine it to its folder with (0: none)
+    long long processes = 0;            // the most processes of this user it may have (0: no bound)
 };
 
 // Runs it and waits, judging its time (run_limits) and memory. `stop_fd`,

@@ -466,6 +466,46 @@ if [[ -z $windows ]]; then
     hint "--max-n past the timeout" "quibbet_stress: --max-n 99999: the brute-force solver takes about * s on 99999 positions with t of n or more, past the 2 s timeout; it finishes up to about n = * (lower --max-n or raise --timeout) (see quibbet_stress --help)" --max-n 99999
 fi
 
+# --gen: a generator of the user's own, run as GEN SEED CASE. A finding on
+# a file it printed is shrunk and replays from its seed; a generator that
+# fails, runs past the timeout, prints what is no score file or another
+# file each time is said as the generator's fault, with the seed and case.
+if [[ -z $windows ]]; then
+    fresh
+    # shellcheck disable=SC2016
+    printf '#!/bin/sh\necho "2 3 1"\nfor turn in 1 2 3; do echo "$(($1 %% 7)) $(($2 %% 5))"; done\n' >gen
+    printf '#!/bin/sh\n[ "$2" = 2 ] && { echo "nothing"; echo "on $2" >&2; exit 3; }\nexec "${0%%_*}" "$@"\n' >gen_fails
+    printf '#!/bin/sh\n[ "$2" = 2 ] && echo "1 3 x" || exec "${0%%_*}" "$@"\n' >gen_garbage
+    printf '#!/bin/sh\n[ "$2" = 2 ] && while :; do :; done\nexec "${0%%_*}" "$@"\n' >gen_hangs
+    # (the file of a tie the fault breaks wrongly, the header's white space
+    # drawn anew each time)
+    printf '#!/bin/sh\nprintf "2 3 1%%*s\\n0 0\\n0 0\\n0 0\\n" $(od -An -N2 -tu2 /dev/urandom) ""\n' >gen_random
+    chmod +x gen gen_fails gen_garbage gen_hangs gen_random
+    run_args quibbet_stress --gen ./gen --seed 7 --cases 30
+    expect "stress: --gen, quibbet has no finding" 0 "" "quibbet_stress: no finding in 30 cases (seed 7, * s)
+not tried: more than 3 turns, the solver's speed beside quibbet's; --large tries them"$'\n'
+    run_args quibbet_stress --gen ./gen --fast "$wrong/wrong_tie_break" --seed 7
+    or_line=$(grep '^or: ' <<<"$out" | sed 's/^or: *//')
+    [[ $status == 1 && $(sed -n 2,3p <<<"$out") == "seed 7, case 5: the count lists differ
+the file as generated: $PWD/gen 7 5" && $(cat stress-finding/original.in) == "$(./gen 7 5)" &&
+        $or_line == *" --gen $PWD/gen --seed 7 --cases 5 "* ]] && ok ||
+        bad "stress: --gen, a finding on a generated file" "status $status, '$(sed -n 2,3p <<<"$out")'"
+    eval "$or_line" >"$work/replay" 2>&1
+    [[ $? == 1 && $(sed -n 2p "$work/replay") == "seed 7, case 5: the count lists differ" ]] && ok ||
+        bad "stress: --gen, the seed's replay line" "$(head -3 "$work/replay")"
+    rm -r stress-finding
+    gen_fault() {  # NAME STDERR OPTION...
+        run_args quibbet_stress --seed 7 --cases 5 "${@:3}"
+        [[ $status == 2 && $err == "$2" && -z $out && ! -e stress-finding ]] && ok ||
+            bad "stress: --gen, $1" "status $status, '$err'"
+    }
+    gen_fault "a generator that fails" "quibbet_stress: the generator '$PWD/gen_fails' exits with status 3 on seed 7, case 2 ($PWD/gen_fails 7 2): 'on 2' (see quibbet_stress --help)" --gen ./gen_fails
+    gen_fault "no score file" "quibbet_stress: the generator '$PWD/gen_garbage' prints no score file on seed 7, case 2 ($PWD/gen_garbage 7 2): header: t is not a number (see quibbet_stress --help)" --gen ./gen_garbage
+    gen_fault "a generator past the timeout" "quibbet_stress: the generator '$PWD/gen_hangs' runs past the 0.3 s timeout of processor time on seed 7, case 2 ($PWD/gen_hangs 7 2) (see quibbet_stress --help)" --gen ./gen_hangs --timeout 0.3
+    gen_fault "another file each time" "quibbet_stress: the generator '$PWD/gen_random' prints another file each time on seed 7, case 1: a file must come from its seed and case alone, so that a finding replays (see quibbet_stress --help)" --gen ./gen_random --fast "$wrong/wrong_tie_break"
+    gen_fault "not there" "quibbet_stress: cannot run the generator './no_gen': No such file or directory (see quibbet_stress --help)" --gen ./no_gen
+fi
+
 # --help, --version, and bad options: status 2, one line, nothing run or
 # saved.
 fresh

@@ -42,7 +42,7 @@ TEST(Options, TheDefaultsFollowTheMode) {
 TEST(Options, ValuesAreTakenInBothForms) {
     options o;
     EXPECT_EQ(parsed({"--seed=18446744073709551615", "--cases", "7", "--fast=./a b", "--jobs", "3", "--timeout", "0.5",
-                      "--no-shrink", "--file", "x.in", "--memory=64", "--no-save"},
+                      "--no-shrink", "--gen=./g", "--memory=64", "--no-save"},
                      o),
               "");
     EXPECT_TRUE(o.seeded);
@@ -52,7 +52,10 @@ TEST(Options, ValuesAreTakenInBothForms) {
     EXPECT_EQ(o.jobs, 3);
     EXPECT_EQ(o.timeout, 0.5);
     EXPECT_FALSE(o.shrink);
-    EXPECT_EQ(o.file, "x.in");
+    EXPECT_EQ(o.gen, "./g");
+    options given;
+    EXPECT_EQ(parsed({"--file", "x.in"}, given), "");
+    EXPECT_EQ(given.file, "x.in");
     EXPECT_EQ(o.memory, 64);
     EXPECT_FALSE(o.keep);
 }
@@ -79,6 +82,8 @@ TEST(Options, EachBadLineIsRefusedInItsOwnWords) {
         {{"--timeout", "nan"}, "option '--timeout': 'nan' is not a positive number of seconds"},
         {{"--seconds", "0"}, "option '--seconds': '0' is not a positive number of seconds"},
         {{"--large", "--slow", "1"}, "option '--slow': '1' is not a factor above 1"},
+        {{"--gen", "./g", "--file", "x.in"}, "options '--gen' and '--file' both give the files: give one"},
+        {{"--gen="}, "option '--gen' needs a value"},
         {{"--save", "d", "--no-save"}, "options '--save' and '--no-save' say opposite things: give one"},
         {{"--reference", "./r"}, "option '--reference' is for --large; the default mode has --brute"},
         {{"--large", "--brute", "./b"}, "option '--brute' is for the default mode; --large has --reference"},
