@@ -33,6 +33,7 @@ struct finding {
     chance luck;              // two runs of the kept file that differ
     std::string layout_note;  // what the layout has to do with it, when it has
     std::string why;          // the kept file turn by turn (explain.hpp)
+    std::string saved_in;     // the folder it is kept in (save.hpp), once saved; saved: the one it came from
 };
 
 }  // namespace quibbet::stress

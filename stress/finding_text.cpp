@@ -213,7 +213,8 @@ std::string report_text(const setup& s, const finding& f, bool saved) {
         r += "score file (shrunk from n = " + std::to_string(f.drawn.n) + ", t = " + std::to_string(f.drawn.t) +
              " in " + std::to_string(f.tries) + (f.tries == 1 ? " try" : " tries") +
              (f.cut_short ? "; cut short as --seconds ran out: the smallest so far" : "") + "):\n";
-    const std::string dir = absolute(s.o.save);
+    const std::string in = f.saved_in.empty() ? s.o.save : f.saved_in;  // the finding's folder
+    const std::string dir = absolute(in);
     r += cut(shown(f.kept),
              s.o.keep && saved ? "the whole file: " + saved_name(dir, "7.in") : "(the whole file is not saved)");
     const std::string ref = s.o.large ? "reference" : "brute-force solver";
@@ -261,7 +262,7 @@ std::string report_text(const setup& s, const finding& f, bool saved) {
         r += "not saved (--no-save)\n";
         if (f.from == origin::given) r += "replay: " + both + " --file " + quoted(absolute(s.o.file)) + " --no-save\n";
     } else if (saved) {
-        r += "saved in " + s.o.save + ": 7.in (the score file), expected.out, " + (v.wrote ? "actual.out, " : "") +
+        r += "saved in " + in + ": 7.in (the score file), expected.out, " + (v.wrote ? "actual.out, " : "") +
              "original.in (as drawn), report.txt\n";
         r += "replay: " + both + " --file " + quoted(saved_name(dir, "7.in")) + " --no-save\n";
     } else {

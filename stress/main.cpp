@@ -141,20 +141,34 @@ int run(int argc, char** argv) {
             if (r == settled::not_held) ++not_held, f = finding{};
         }
         if (status == 0 && s.o.file.empty() && s.o.keep) {
-            // A finding saved by an earlier run: first, whether it still
-            // shows (after a fix, that is the first thing to know).
-            std::string said;
-            if (saved_finding(s, work, f, said)) {
+            // The findings saved by earlier runs, each: first, whether they
+            // still show (after a fix, that is the first thing to know); the
+            // first one that does is reported.
+            finding shows;
+            for (const kept_finding& k : kept_findings(s.o.save)) {
+                finding g;
+                std::string said;
+                if (saved_finding(s, work, k.folder, g, said)) {
+                    if (shows.saved_in.empty())
+                        shows = g;
+                    else
+                        said = std::string(program) + ": the saved finding in " + k.folder +
+                               " still shows too: " + describe(g.first, s.o.timeout) + "\n";
+                }
+                std::fputs(said.c_str(), stdout);
+                std::fflush(stdout);
+            }
+            if (!shows.saved_in.empty()) {
+                f = shows;
                 f.from = origin::saved;
-                f.source = "the saved finding in " + s.o.save;
+                f.source = "the saved finding in " + f.saved_in;
                 if (handle(s, work, f, text, status) == settled::not_held) {
-                    said = std::string(program) + ": the saved finding in " + s.o.save +
-                           " no longer shows: " + describe(f.first, s.o.timeout) + " once, but not when run again\n";
+                    std::printf("%s: the saved finding in %s no longer shows: %s once, but not when run again\n",
+                                program, f.saved_in.c_str(), describe(f.first, s.o.timeout).c_str());
+                    std::fflush(stdout);
                     f = finding{};
                 }
             }
-            std::fputs(said.c_str(), stdout);
-            std::fflush(stdout);
         }
         if (status != 0) {
             // Reported above.
@@ -226,6 +240,21 @@ int run(int argc, char** argv) {
         text.clear();
     }
     if (const int sig = stop != 0 ? stop : stop_signal()) end_by(sig);
+    // The kept findings as tests, once the report is whole.
+    if (status < 2 && !s.o.save_tests.empty()) {
+        try {
+            const std::vector<long long> written = save_tests(s.o.save, s.o.save_tests);
+            std::string names;
+            for (const long long k : written) names += (names.empty() ? "" : ", ") + std::to_string(k);
+            text += std::string(program) + ": " + std::to_string(written.size()) +
+                    (written.size() == 1 ? " finding" : " findings") + " written as tests in " + s.o.save_tests +
+                    (written.empty() ? "" : " (N.in and N.out, N: " + names + ")") + "\n";
+        } catch (...) {
+            std::fputs(text.c_str(), stdout);
+            text.clear();
+            status = end_for(carry_current(), program).status;
+        }
+    }
     std::fputs(text.c_str(), stdout);
     return status;
 }

@@ -38,6 +38,8 @@ const char* const usage =
     "                   run (default stress-finding)\n"
     "  --no-save        neither check a saved finding first nor save one (the\n"
     "                   report's replay lines have it: a replay changes nothing)\n"
+    "  --save-tests DIR  write every kept finding into DIR as N.in and N.out, its\n"
+    "                   score file and the reference's list\n"
     "  --file FILE      compare on FILE's first three turns instead\n"
     "  --gen PROGRAM    take each case's file from PROGRAM SEED CASE, which prints\n"
     "                   it (default: files drawn here)\n"
@@ -129,7 +131,7 @@ std::string parse(int argc, char** argv, options& o) {
         }
         static const char* const valued[] = {"--fast",  "--brute", "--cases",   "--seconds", "--seed",
                                              "--max-n", "--jobs",  "--timeout", "--save",    "--reference",
-                                             "--slow",  "--file",  "--memory",  "--gen"};
+                                             "--slow",  "--file",  "--memory",  "--gen",     "--save-tests"};
         bool known = false;
         for (const char* v : valued) known = known || name == v;
         if (!known) {
@@ -157,6 +159,8 @@ std::string parse(int argc, char** argv, options& o) {
             o.file = value;
         else if (name == "--gen")
             o.gen = value;
+        else if (name == "--save-tests")
+            o.save_tests = value;
         else if (name == "--reference")
             o.reference = value;
         else if (name == "--cases") {
@@ -184,13 +188,15 @@ std::string parse(int argc, char** argv, options& o) {
             o.seeded = true;
         }
         if ((name == "--fast" || name == "--brute" || name == "--save" || name == "--file" || name == "--reference" ||
-             name == "--gen") &&
+             name == "--gen" || name == "--save-tests") &&
             value.empty())
             return "option '" + name + "' needs a value";
     }
     if (o.large && !o.max_n_given) o.max_n = fast_positions;
     if (!o.large && !o.reference.empty()) return "option '--reference' is for --large; the default mode has --brute";
     if (!o.gen.empty() && !o.file.empty()) return "options '--gen' and '--file' both give the files: give one";
+    if (!o.keep && !o.save_tests.empty())
+        return "options '--save-tests' and '--no-save' say opposite things: the tests are the saved findings";
     if (!o.keep && o.save_given) return "options '--save' and '--no-save' say opposite things: give one";
     if (o.large && !o.brute.empty()) return "option '--brute' is for the default mode; --large has --reference";
     return stray;

@@ -18,9 +18,10 @@ struct options {
     double timeout = 2;
     std::string save = "stress-finding";
     bool save_given = false;
-    bool keep = true;  // --no-save: no saved finding is checked, and none is saved
-    std::string file;  // compare on this file instead of drawn ones
-    std::string gen;   // draw files with this generator program instead
+    bool keep = true;        // --no-save: no saved finding is checked, and none is saved
+    std::string save_tests;  // --save-tests: the folder for the kept findings as test pairs
+    std::string file;        // compare on this file instead of drawn ones
+    std::string gen;         // draw files with this generator program instead
     bool shrink = true;
     bool large = false;     // large files, against a fast reference
     std::string reference;  // --large: the reference; empty: the quibbet beside this program

@@ -104,7 +104,11 @@ settled handle(const setup& s, const folder& work, finding& f, std::string& text
     if (!f.luck.differ && !s.time_up()) f.layout_note = layout_note(c, f, s.o.timeout);
     carried problem;  // a save that failed: the report, then its trouble
     try {
-        if (f.from != origin::saved && s.o.keep) save(s, f, report_text(s, f, true));
+        if (f.from != origin::saved && s.o.keep)
+            f.saved_in = save(s, f, [&](const std::string& folder) {
+                f.saved_in = folder;
+                return report_text(s, f, true);
+            });
     } catch (const trouble&) {
         problem = carry_current();
     }
@@ -118,24 +122,24 @@ settled handle(const setup& s, const folder& work, finding& f, std::string& text
     return settled::reported;
 }
 
-bool saved_finding(const setup& s, const folder& work, finding& f, std::string& said) {
-    const std::string name = (std::filesystem::path(s.o.save) / "7.in").string();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(name, ec))) return false;
+bool saved_finding(const setup& s, const folder& work, const std::string& in, finding& f, std::string& said) {
+    const std::string name = (std::filesystem::path(in) / "7.in").string();
     score_file saved;
     if (const std::string what = read_turns(name, saved, s.o.large); !what.empty()) {
-        said = std::string(program) + ": the saved finding in " + s.o.save + " cannot be read: " + what + "\n";
+        said = std::string(program) + ": the saved finding in " + in + " cannot be read: " + what + "\n";
         return false;
     }
+    work.remove("saved");
     const folder home = work.make("saved");
     checker c = s.checker_in(home);
     const verdict v = c.check(saved);
     if (v.finding()) {
         f.drawn = saved;
         f.first = v;
+        f.saved_in = in;
         return true;
     }
-    said = std::string(program) + ": the saved finding in " + s.o.save +
+    said = std::string(program) + ": the saved finding in " + in +
            (v.what == verdict::kind::none ? " no longer shows" : " cannot be checked: " + v.brute_problem) + "\n";
     return false;
 }

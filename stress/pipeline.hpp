@@ -22,9 +22,9 @@ enum class settled { reported, no_finding, not_held };
 // save that failed).
 settled handle(const setup& s, const folder& work, finding& f, std::string& text, int& status);
 
-// The save folder's 7.in, checked: true (f's file and first verdict set)
-// when it still shows its finding; else `said` says that it no longer
-// does, or why it cannot tell.
-bool saved_finding(const setup& s, const folder& work, finding& f, std::string& said);
+// The 7.in of the kept finding in the folder `in` (save.hpp), checked:
+// true (f's file, first verdict and folder set) when it still shows its
+// finding; else `said` says that it no longer does, or why it cannot tell.
+bool saved_finding(const setup& s, const folder& work, const std::string& in, finding& f, std::string& said);
 
 }  // namespace quibbet::stress

@@ -29,22 +29,22 @@ found() {
     [[ $kind == "trial: "* ]] && where="a trial file (README's worked example): " kind=${kind#trial: }
     # shellcheck disable=SC2053
     [[ $line == $where"$kind" ]] || { bad "$name" "reported as '$line'"; return; }
-    [[ $(cat stress-finding/7.in) == "$(printf "$shrunk")" ]] ||
-        { bad "$name" "shrunk to '$(cat stress-finding/7.in)', expected '$(printf "$shrunk")'"; return; }
-    [[ $(cat stress-finding/report.txt) == "$(sed 1d <<<"$out")" ]] || { bad "$name" "report.txt is not the report"; return; }
+    [[ $(cat stress-finding/1/7.in) == "$(printf "$shrunk")" ]] ||
+        { bad "$name" "shrunk to '$(cat stress-finding/1/7.in)', expected '$(printf "$shrunk")'"; return; }
+    [[ $(cat stress-finding/1/report.txt) == "$(sed 1d <<<"$out")" ]] || { bad "$name" "report.txt is not the report"; return; }
     # By hand: the saved file in fresh folders, each program as it is.
     mkdir by-hand-fast by-hand-brute
-    cp stress-finding/7.in by-hand-fast/7.in
-    cp stress-finding/7.in by-hand-brute/1.in
+    cp stress-finding/1/7.in by-hand-fast/7.in
+    cp stress-finding/1/7.in by-hand-brute/1.in
     local fast_status brute_out
     (cd by-hand-fast && timeout 10 ${QUIBBET_RUNNER:-} "$solver" >/dev/null 2>&1)
     fast_status=$?
     brute_out=$(cd by-hand-brute && ${QUIBBET_RUNNER:-} "${path[quibbet_brute]}"; printf x)
     brute_out=${brute_out%x}
-    [[ $brute_out == "$(cat stress-finding/expected.out)" ]] || { bad "$name" "expected.out is not the brute-force list"; return; }
+    [[ $brute_out == "$(cat stress-finding/1/expected.out)" ]] || { bad "$name" "expected.out is not the brute-force list"; return; }
     case $kind in
-        *differ) [[ $fast_status == 0 && $(cat by-hand-fast/7.out; printf x) == "$(cat stress-finding/actual.out; printf x)" &&
-                    $(cat stress-finding/actual.out; printf x) != "$brute_out"x ]] ||
+        *differ) [[ $fast_status == 0 && $(cat by-hand-fast/7.out; printf x) == "$(cat stress-finding/1/actual.out; printf x)" &&
+                    $(cat stress-finding/1/actual.out; printf x) != "$brute_out"x ]] ||
                      { bad "$name" "by hand the lists do not differ as saved"; return; } ;;
         *"status "*) [[ $fast_status == "${kind##* }" ]] || { bad "$name" "by hand status $fast_status"; return; } ;;
         *SIGABRT) [[ $fast_status == 134 ]] || { bad "$name" "by hand status $fast_status"; return; } ;;
@@ -68,8 +68,8 @@ found tie_break "the count lists differ" "2 3 1\n$(zeros 2)"
 # The report's replay lines run as printed, from any folder, each as it
 # says (the file saved; the seed's cases, not the saved finding), and
 # change no saved file.
-replay=$(grep '^replay: ' stress-finding/report.txt | sed 's/^replay: //')
-seed_line=$(grep '^or: ' stress-finding/report.txt | sed 's/^or: *//')
+replay=$(grep '^replay: ' stress-finding/1/report.txt | sed 's/^replay: //')
+seed_line=$(grep '^or: ' stress-finding/1/report.txt | sed 's/^or: *//')
 before=$(snapshot)
 mkdir "$work/elsewhere"
 (cd "$work/elsewhere" && eval "${QUIBBET_RUNNER:-} $replay" >"$work/replay" 2>&1)
@@ -118,7 +118,7 @@ fi
 fresh
 run_args quibbet_stress --fast "$wrong/wrong_null_write$exe" --seed 7
 [[ $status == 1 && $(sed -n 2p <<<"$out") == "seed 7, case "*": the fast solver is ended by "* &&
-    $out == *"(shrunk from n = "* && $out != *"does not do the same"* && $(head -n 1 stress-finding/7.in) == "7 3 0" ]] &&
+    $out == *"(shrunk from n = "* && $out != *"does not do the same"* && $(head -n 1 stress-finding/1/7.in) == "7 3 0" ]] &&
     ok || bad "stress: a crash of the system's own" "status $status: $(sed -n 2,4p <<<"$out")"
 # With SIGSEGV, the stack limit it runs under (a deep recursion ends so).
 if [[ -z $windows ]]; then
@@ -143,7 +143,7 @@ explained() {  # FAULT TEXT
     run_args quibbet_stress --fast "$wrong/wrong_$1$exe" --seed 7
     local got
     got=$(sed -n '/^each turn alone/,/^saved in/p' <<<"$out" | sed '$d')
-    [[ $status == 1 && $got == "$2" && $(cat stress-finding/report.txt) == *"$2"* ]] && ok ||
+    [[ $status == 1 && $got == "$2" && $(cat stress-finding/1/report.txt) == *"$2"* ]] && ok ||
         bad "stress: why, $1" "status $status: $(diff <(echo "$2") <(echo "$got"))"
 }
 explained tie_break "each turn alone, through both solvers: the spans differ in turns 1, 2, 3
@@ -187,8 +187,8 @@ minimal() {  # FAULT FILE SHRUNK: --file FILE (printf's format) shrinks to SHRUN
     fresh
     printf "$2" >given.in
     run_args quibbet_stress --fast "$wrong/wrong_$1$exe" --file given.in
-    [[ $status == 1 && $(cat stress-finding/7.in) == "$(printf "$3")" ]] && ok ||
-        bad "stress: the least file of $1" "status $status, shrunk to '$(cat stress-finding/7.in 2>/dev/null)'"
+    [[ $status == 1 && $(cat stress-finding/1/7.in) == "$(printf "$3")" ]] && ok ||
+        bad "stress: the least file of $1" "status $status, shrunk to '$(cat stress-finding/1/7.in 2>/dev/null)'"
 }
 minimal fenwick '4 3 4\n0 0 0 0 \n0 0 0 0 \n0 0 0 0 \n' '1 3 1\n0 \n0 \n0 \n'
 minimal prefix32 '3 3 3\n0 0 0 \n0 0 0 \n-647611545 -354910323 -1144961781 \n' \
@@ -199,13 +199,41 @@ minimal prefix32 '3 3 3\n0 0 0 \n0 0 0 \n-647611545 -354910323 -1144961781 \n' \
 fresh
 run_args quibbet_stress --fast "$wrong/wrong_overflow$exe" --seed 7
 run_args quibbet_stress --fast "$wrong/wrong_overflow$exe" --seed 8
-[[ $status == 1 && $(sed -n 1p <<<"$out") == "the saved finding in stress-finding still shows it: 2 3 1 | "* &&
-    $(sed -n 2p <<<"$out") == "the saved finding in stress-finding: the count lists differ" ]] && ok ||
+[[ $status == 1 && $(sed -n 1p <<<"$out") == "the saved finding in stress-finding/1 still shows it: 2 3 1 | "* &&
+    $(sed -n 2p <<<"$out") == "the saved finding in stress-finding/1: the count lists differ" ]] && ok ||
     bad "stress: a saved finding found again" "status $status, '$(sed -n 1,2p <<<"$out")'"
 run_args quibbet_stress --fast "${path[quibbet]}" --seed 8 --cases 20
-expect "stress: a saved finding gone" 0 "" "quibbet_stress: the saved finding in stress-finding no longer shows
+expect "stress: a saved finding gone" 0 "" "quibbet_stress: the saved finding in stress-finding/1 no longer shows
 quibbet_stress: no finding in 20 cases (seed 8, * s)
 $(untried 10)"$'\n'
+# Every finding is kept, each in a folder of its own, and each is checked
+# first: which still show, which are gone; --save-tests writes them all as
+# pairs a judge takes (N.in, and N.out the brute-force solver's list).
+run_args quibbet_stress --fast "$wrong/wrong_no_output$exe" --seed 8
+[[ $status == 1 && $(sed -n 1p <<<"$out") == "quibbet_stress: the saved finding in stress-finding/1 no longer shows" &&
+    $out == *"saved in stress-finding/2: "* && $(head -n 1 stress-finding/2/7.in) == "7 3 0" &&
+    $(cat stress-finding/1/7.in) == "$(printf '2 3 1\n0 0 \n0 0 \n-1073741824 -1073741825 ')" ]] && ok ||
+    bad "stress: a second finding kept beside the first" "status $status, '$(sed -n 1,2p <<<"$out")', $(ls stress-finding)"
+run_args quibbet_stress --fast "$wrong/wrong_overflow$exe" --seed 8
+[[ $status == 1 && $(sed -n 1p <<<"$out") == "quibbet_stress: the saved finding in stress-finding/2 no longer shows" &&
+    $(sed -n 2p <<<"$out") == "the saved finding in stress-finding/1 still shows it: "* && $(ls stress-finding) == $'1\n2' ]] &&
+    ok || bad "stress: each kept finding checked first" "status $status, '$(sed -n 1,2p <<<"$out")'"
+run_args quibbet_stress --seed 8 --cases 5 --save-tests judge
+[[ $status == 0 && $(tail -n 1 <<<"${out%$'\n'}") == "quibbet_stress: 2 findings written as tests in judge (N.in and N.out, N: 1, 2)" &&
+    $(ls judge | tr '\n' ' ') == "1.in 1.out 2.in 2.out " ]] && cmp -s judge/2.in stress-finding/2/7.in &&
+    cmp -s judge/1.out stress-finding/1/expected.out && ok ||
+    bad "stress: --save-tests" "status $status, '$(tail -n 1 <<<"${out%$'\n'}")', $(ls judge | tr '\n' ' ')"
+mkdir by-judge && cp judge/1.in by-judge/7.in
+(cd by-judge && ${QUIBBET_RUNNER:-} "${path[quibbet]}") && cmp -s by-judge/7.out judge/1.out && ok ||
+    bad "stress: --save-tests, a pair quibbet passes" "$(cat by-judge/7.out) against $(cat judge/1.out)"
+# A save folder of the earlier layout (a finding's files in it) is read as
+# a finding, and left as it is.
+mkdir earlier && cp stress-finding/1/* earlier/
+before=$(cd earlier && snapshot)
+run_args quibbet_stress --fast "$wrong/wrong_overflow$exe" --seed 8 --save earlier
+[[ $status == 1 && $(sed -n 1p <<<"$out") == "the saved finding in earlier still shows it: "* &&
+    $(cd earlier && snapshot) == "$before" ]] && ok || bad "stress: a save folder of the earlier layout" \
+    "status $status, '$(sed -n 1p <<<"$out")'"
 
 # Programs named without a folder are looked up in PATH (wine keeps a PATH
 # of its own).
@@ -242,7 +270,7 @@ out=$(grep -v '^on this file: ' <<<"$out")
 # --no-shrink: the file as drawn.
 fresh
 run_args quibbet_stress --fast "$wrong/wrong_tie_break$exe" --seed 7 --no-shrink
-[[ $status == 1 && $out == *"(as drawn, not shrunk)"* ]] && cmp -s stress-finding/7.in stress-finding/original.in &&
+[[ $status == 1 && $out == *"(as drawn, not shrunk)"* ]] && cmp -s stress-finding/1/7.in stress-finding/1/original.in &&
     ok || bad "stress: --no-shrink" "status $status"
 
 # --file: the first three turns only (the fourth would stop the fast
@@ -263,36 +291,38 @@ if [[ -z $windows ]]; then
     printf '6 3 3\r\n2 -5 1 1 1 -9\r\n3 -1 -1 3 0 0\r\n-4 -2 -7 -1 -3 -8\r\n' >crlf.in
     run_args quibbet_stress --fast "$wrong/wrong_crlf" --file crlf.in
     [[ $status == 1 && $(sed -n 2p <<<"$out") == "crlf.in (first three turns): the fast solver exits with status 4" &&
-        $(cat stress-finding/7.in) == $'0 3 0\r\n\r\n\r\n\r' ]] && cmp -s crlf.in stress-finding/original.in && ok ||
+        $(cat stress-finding/1/7.in) == $'0 3 0\r\n\r\n\r\n\r' ]] && cmp -s crlf.in stress-finding/1/original.in && ok ||
         bad "stress: --file, CR LF line ends" "status $status, '$(sed -n 2p <<<"$out")'"
     fresh
     printf ' 2 05 1\r\n0  0\r\n0\t0\r\n0 0 \t\r\n1 1\r\n9 9\r\n' >five.in
     run_args quibbet_stress --fast "$wrong/wrong_crlf" --file five.in --no-shrink
-    [[ $status == 1 && $(od -c stress-finding/7.in) == "$(printf ' 2 3 1\r\n0  0\r\n0\t0\r\n0 0 \t\r\n' | od -c)" ]] && ok ||
-        bad "stress: --file, cut after the third turn" "status $status, $(od -c stress-finding/7.in)"
+    [[ $status == 1 && $(od -c stress-finding/1/7.in) == "$(printf ' 2 3 1\r\n0  0\r\n0\t0\r\n0 0 \t\r\n' | od -c)" ]] && ok ||
+        bad "stress: --file, cut after the third turn" "status $status, $(od -c stress-finding/1/7.in)"
 fi
 
-# The save folder: a link there is replaced, never followed; what is not a
-# regular file is refused (a named pipe would hang a plain write), with the
-# report still shown, as not saved; a second finding leaves nothing of the
-# first one's.
+# The save folder: a link or a named pipe of a finding's name there is
+# neither read nor followed nor replaced (the finding takes the next
+# number); a second finding leaves the first one's as it is; tests that
+# cannot be written are trouble, after the report.
 if [[ -z $windows ]]; then
     fresh
-    mkdir sf
-    printf 'theirs\n' >target
-    ln -s ../target sf/report.txt
+    mkdir sf elsewhere
+    printf '2 3 1\n0 0\n0 0\n0 0\n' >elsewhere/7.in
+    ln -s ../elsewhere sf/1
+    mkfifo sf/2
+    before=$(snapshot)
     run_args quibbet_stress --fast "$wrong/wrong_tie_break" --seed 7 --save sf
-    [[ $status == 1 && $(cat target) == theirs && -f sf/report.txt && ! -L sf/report.txt &&
-        $(cat sf/report.txt) == "$(sed 1d <<<"$out")" ]] && ok || bad "stress: a link in the save folder" "status $status"
-    rm sf/7.in && mkfifo sf/7.in
-    run_args quibbet_stress --fast "$wrong/wrong_tie_break" --seed 7 --save sf
-    [[ $status == 2 && $err == "quibbet_stress: cannot save sf/7.in: it is not a regular file" &&
-        $out == *"not saved in sf (see standard error)"* && -p sf/7.in ]] && ok ||
-        bad "stress: a named pipe in the save folder" "status $status, '$err'"
-    rm sf/7.in
+    [[ $status == 1 && $(sed -n 1p <<<"$out") == "found at case"* && $out == *"saved in sf/3: "* &&
+        $(cat sf/3/report.txt) == "$(sed 1d <<<"$out")" && -L sf/1 && -p sf/2 &&
+        $(snapshot | grep -v '\./sf/3\|^\./sf ') == "$(grep -v '^\./sf ' <<<"$before")" ]] && ok ||
+        bad "stress: a link and a named pipe in the save folder" "status $status, '$(sed -n 1p <<<"$out")', $(ls sf)"
     run_args quibbet_stress --fast "$wrong/wrong_no_output" --seed 7 --save sf
-    [[ $status == 1 && ! -e sf/actual.out && -f sf/7.in ]] && ok || bad "stress: a second finding in one folder" \
-        "status $status, $(ls sf | tr '\n' ' ')"
+    [[ $status == 1 && ! -e sf/4/actual.out && -f sf/4/7.in && -f sf/3/actual.out ]] && ok ||
+        bad "stress: a second finding in one folder" "status $status, $(ls sf | tr '\n' ' ')"
+    touch a_file
+    run_args quibbet_stress --fast "$wrong/wrong_no_output" --seed 7 --save sf --save-tests a_file
+    [[ $status == 2 && $err == "quibbet_stress: cannot write the tests in a_file: "* &&
+        $out == *"saved in sf/4: "* ]] && ok || bad "stress: tests that cannot be written" "status $status, '$err'"
 fi
 
 # A fault of the reference is not one of the solver under test (this
@@ -370,12 +400,12 @@ if [[ -z $windows ]]; then
     fresh
     run_args quibbet_stress --large --fast "$wrong/wrong_late_turn" --seed 1
     [[ $status == 1 && $(sed -n 2p <<<"$out") == "seed 1, case 1: the count lists differ" &&
-        $(head -n 1 stress-finding/7.in | cut -d' ' -f2) -ge 4 && $out == *"reference (expected):"* ]] && ok ||
+        $(head -n 1 stress-finding/1/7.in | cut -d' ' -f2) -ge 4 && $out == *"reference (expected):"* ]] && ok ||
         bad "stress: --large, a fault after turn 3" "status $status, '$(sed -n 2,3p <<<"$out")'"
     rm -r stress-finding
     run_args quibbet_stress --large --fast "$wrong/wrong_near_max" --seed 1 --no-shrink
     [[ $status == 1 && $(sed -n 2p <<<"$out") == "seed 1, case "*": the count lists differ" &&
-        $(head -n 1 stress-finding/7.in | cut -d' ' -f1) -ge 99990 ]] && ok ||
+        $(head -n 1 stress-finding/1/7.in | cut -d' ' -f1) -ge 99990 ]] && ok ||
         bad "stress: --large, a fault near 99999 positions" "status $status, '$(sed -n 2p <<<"$out")'"
     rm -r stress-finding
     run_args quibbet_stress --large --fast "$wrong/wrong_quadratic" --seed 2 --max-n 8000 --timeout 20 --no-shrink \
@@ -487,7 +517,7 @@ not tried: more than 3 turns, the solver's speed beside quibbet's; --large tries
     run_args quibbet_stress --gen ./gen --fast "$wrong/wrong_tie_break" --seed 7
     or_line=$(grep '^or: ' <<<"$out" | sed 's/^or: *//')
     [[ $status == 1 && $(sed -n 2,3p <<<"$out") == "seed 7, case 5: the count lists differ
-the file as generated: $PWD/gen 7 5" && $(cat stress-finding/original.in) == "$(./gen 7 5)" &&
+the file as generated: $PWD/gen 7 5" && $(cat stress-finding/1/original.in) == "$(./gen 7 5)" &&
         $or_line == *" --gen $PWD/gen --seed 7 --cases 5 "* ]] && ok ||
         bad "stress: --gen, a finding on a generated file" "status $status, '$(sed -n 2,3p <<<"$out")'"
     eval "$or_line" >"$work/replay" 2>&1

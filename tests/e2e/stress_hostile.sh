@@ -142,7 +142,7 @@ row slow_once 0 "quibbet_stress: no finding in 20 cases (seed 7, * s; 1 case nee
 row slow_by_n 1 "a trial file (README's worked example): the fast solver runs past the 0.35 s timeout of processor time" \
     --cases 3 --timeout 0.35
 if part slow_by_n; then
-    [[ $(head -n 1 stress-finding/7.in) == "6 3 "* ]] && ok || bad "hostile: slow_by_n, the margin" "kept $(head -n 1 stress-finding/7.in)"
+    [[ $(head -n 1 stress-finding/1/7.in) == "6 3 "* ]] && ok || bad "hostile: slow_by_n, the margin" "kept $(head -n 1 stress-finding/1/7.in)"
 fi
 # --seconds bounds the whole run, shrinking too: the smallest file so far.
 row sleepy_wrong 1 "seed 7, case 3: the count lists differ" --seconds 1
@@ -158,7 +158,7 @@ row once_wrong 1 "a trial file (README's worked example): the fast solver does n
     --cases 5 --jobs 1
 if part once_wrong; then
     [[ $out == *$'\nfast solver, run 1: \'0 0 0 0 0 0 \'\nfast solver, run 2: \'0 0 1 2 2 1 \'\n'* && $out != *"turn 1 of"* &&
-        -s stress-finding/7.in ]] && ok || bad "hostile: once_wrong" "not said with both lists: $out"
+        -s stress-finding/1/7.in ]] && ok || bad "hostile: once_wrong" "not said with both lists: $out"
 fi
 
 # The search stops at the lowest finding: with --jobs 1, a solver wrong on
@@ -258,7 +258,8 @@ if part file_size_limit; then
 fi
 
 # Two runs saving at the same moment into one folder never mix their
-# files: each time, the report there is the one of the files beside it.
+# files: each time, each finding has a folder of its own, whose report is
+# the one of the files beside it.
 if part saving_at_once; then
     fresh
     new_state
@@ -266,11 +267,16 @@ if part saving_at_once; then
         TMPDIR=$PWD/tmp "${path[quibbet_stress]}" --fast "$QUIBBET_WRONG_DIR/wrong_tie_break" --seed 7 --save sf >/dev/null 2>&1 &
         TMPDIR=$PWD/tmp "${path[quibbet_stress]}" --fast "$QUIBBET_WRONG_DIR/wrong_no_output" --seed 7 --save sf >/dev/null 2>&1 &
         wait
-        kept=$(sed -n '/^score file/,/^brute-force solver/p' sf/report.txt | sed '1d;$d')
-        has_actual=$([[ -e sf/actual.out ]] && echo 1)
-        says_actual=$(grep -q "actual.out, " sf/report.txt && echo 1)
-        [[ $kept == "$(cat sf/7.in)" && $has_actual == "$says_actual" ]] ||
-            { bad "hostile: two runs saving at once (round $k)" "report.txt and 7.in disagree: $(ls sf | tr '\n' ' ')"; break; }
+        mixed=""
+        for one in sf/*/; do
+            kept=$(sed -n '/^score file/,/^brute-force solver/p' "$one/report.txt" | sed '1d;$d')
+            has_actual=$([[ -e $one/actual.out ]] && echo 1)
+            says_actual=$(grep -q "actual.out, " "$one/report.txt" && echo 1)
+            [[ $kept == "$(cat "$one/7.in")" && $has_actual == "$says_actual" &&
+                $(grep -c "^saved in sf/$(basename "$one"): " "$one/report.txt") == 1 ]] || mixed+="$one "
+        done
+        [[ -z $mixed && $(ls sf | tr '\n' ' ') == "1 2 " ]] ||
+            { bad "hostile: two runs saving at once (round $k)" "mixed: '$mixed' in $(ls -a sf | tr '\n' ' ')"; break; }
         ((k == 4)) && ok
         mv sf "sf.$k"  # else the next round finds the saved one first
     done

@@ -84,6 +84,8 @@ TEST(Options, EachBadLineIsRefusedInItsOwnWords) {
         {{"--large", "--slow", "1"}, "option '--slow': '1' is not a factor above 1"},
         {{"--gen", "./g", "--file", "x.in"}, "options '--gen' and '--file' both give the files: give one"},
         {{"--gen="}, "option '--gen' needs a value"},
+        {{"--save-tests", "t", "--no-save"},
+         "options '--save-tests' and '--no-save' say opposite things: the tests are the saved findings"},
         {{"--save", "d", "--no-save"}, "options '--save' and '--no-save' say opposite things: give one"},
         {{"--reference", "./r"}, "option '--reference' is for --large; the default mode has --brute"},
         {{"--large", "--brute", "./b"}, "option '--brute' is for the default mode; --large has --reference"},
