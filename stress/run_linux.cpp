@@ -58,7 +58,8 @@ void keep_end(int fd, std::size_t kept, long long size, std::string& text) {
     text.assign(static_cast<std::size_t>(std::max(0LL, size - from)), '\0');
     std::size_t have = 0;
     while (have < text.size()) {
-        const ssize_t n = ::pread(fd, &text[have], text.size() - have, static_cast<off_t>(from) + have);
+        const ssize_t n =
+            ::pread(fd, &text[have], text.size() - have, static_cast<off_t>(from + static_cast<long long>(have)));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throw_trouble("cannot read a solver's output", errno);
         if (n == 0) break;
