@@ -89,6 +89,10 @@ struct shrinker {
                 else
                     from += size;
             }
+        // A large file: as many positions as go of its longest run where
+        // every turn's scores are 0 (a fault from a size on, with what
+        // shows it past the run: the least size it shows at).
+        if (f.n > large_n) changed = fewer_zeros(f) || changed;
         // Stuck at few positions: none goes alone, but keeping one, or two
         // next to each other, may still show it.
         if (f.n >= 2 && f.n <= few) {
@@ -98,6 +102,29 @@ struct shrinker {
                 if (take(f, f.part(i, i + 2))) return true;
         }
         return changed;
+    }
+
+    // The longest run of positions whose scores are 0 in every turn,
+    // shortened by a binary search to the fewest that still show it.
+    bool fewer_zeros(score_file& f) {
+        int from = 0, most = 0;
+        for (int i = 0, run = 0; i < f.n; ++i) {
+            bool zero = true;
+            for (int k = 0; k < f.m && zero; ++k) zero = f.at(k, i) == 0;
+            run = zero ? run + 1 : 0;
+            if (run > most) most = run, from = i - run + 1;
+        }
+        if (most == 0) return false;
+        if (take(f, f.without(from, from + most))) return true;
+        int lo = 0, hi = most;  // taking lo of them out shows it; taking hi does not
+        while (hi - lo > 1) {
+            const int mid = lo + (hi - lo) / 2;
+            if (keeps(f.without(from, from + mid)))
+                lo = mid;
+            else
+                hi = mid;
+        }
+        return lo > 0 && take(f, f.without(from, from + lo));
     }
 
     bool drop_turns(score_file& f) {

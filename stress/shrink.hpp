@@ -10,9 +10,11 @@
 //      position goes, keeping just one, or two next to each other. Above
 //      1000 positions, first a binary search for the least number of
 //      the first positions that shows it (a fault from a size on is kept
-//      at that size: n - 1 of them no longer show it), and the blocks
-//      stop at n/32 (each try runs on all of a large file: a shrink of
-//      one takes a hundred tries or so, not n);
+//      at that size: n - 1 of them no longer show it), the blocks stop
+//      at n/32 (each try runs on all of a large file: a shrink of one
+//      takes a hundred tries or so, not n), and of its longest run of
+//      positions whose scores are all 0, as many go as still show it (a
+//      binary search: what shows it may lie past that run);
 //   2. turns, where fewer than three are allowed: blocks, then one at a
 //      time;
 //   3. t: to 0, to n when it is above, then a binary search down to the

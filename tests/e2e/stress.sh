@@ -403,6 +403,10 @@ if [[ -z $windows ]]; then
         $(head -n 1 stress-finding/1/7.in | cut -d' ' -f2) -ge 4 && $out == *"reference (expected):"* ]] && ok ||
         bad "stress: --large, a fault after turn 3" "status $status, '$(sed -n 2,3p <<<"$out")'"
     rm -r stress-finding
+    # A fault from n = 1001 on is kept at 1001 positions, one turn, t = 1.
+    run_args quibbet_stress --large --fast "$wrong/wrong_from_1001" --seed 1 --max-n 5000 --no-save
+    [[ $status == 1 && $(sed -n 4p <<<"$out") == "1001 1 1" ]] && ok ||
+        bad "stress: --large, a fault from n = 1001 at its least size" "status $status, '$(sed -n 2,4p <<<"$out")'"
     run_args quibbet_stress --large --fast "$wrong/wrong_near_max" --seed 1 --no-shrink
     [[ $status == 1 && $(sed -n 2p <<<"$out") == "seed 1, case "*": the count lists differ" &&
         $(head -n 1 stress-finding/1/7.in | cut -d' ' -f1) -ge 99990 ]] && ok ||

@@ -146,6 +146,30 @@ TEST(Shrink, KeepsAFaultOfSizeAtItsLeastSize) {
     }
 }
 
+// The same where what shows it lies past the size: a count table of 1000,
+// and a span over position 1001 (a positive score at most t - 1 after
+// it). The file starts where cutting blocks leaves it: its one positive
+// score last, at 1021, and t = 21; the least file has 1001 positions, as
+// no smaller file shows it.
+TEST(Shrink, KeepsAFaultOfSizeWithItsCauseAtTheEnd) {
+    std::vector<int> scores(3 * 1021, 0);
+    scores[1020] = 2;
+    long long tries = 0;
+    const score_file kept = shrink(
+        file_of(1021, 21, scores),
+        [](const score_file& c) {
+            if (c.n < 1001) return false;
+            for (int k = 0; k < c.m; ++k)
+                for (int i = 1000; i < c.n && i - 1000 < c.t; ++i)
+                    if (c.at(k, i) > 0) return true;
+            return false;
+        },
+        tries, 3);
+    EXPECT_EQ(kept.n, 1001);
+    EXPECT_EQ(kept.t, 1);
+    EXPECT_LT(tries, 400);
+}
+
 // About 32 tries for the score itself, a few more for the other steps.
 TEST(Shrink, TakesAboutThirtyTriesForOneLargeScore) {
     long long tries = 0;

@@ -29,6 +29,8 @@
 //   prefix32     prefix totals and their differences in 32 bits
 //   late_turn    ignores every turn after the third
 //   near_max     a table one short of 99999 positions: wrong from n = 99990
+//   from_1001    a table of 1000 counts: the count of position 1001 is lost
+//                (wrong from n = 1001)
 //   quadratic    right, but tries every span (n times t a turn) and takes
 //                3 ns of processor time for each, on any compiler and
 //                processor (it spins on std::clock, processor time on
@@ -62,6 +64,7 @@ enum {
     fault_prefix32,
     fault_late_turn,
     fault_near_max,
+    fault_from_1001,
     fault_quadratic,
     fault_sleeps,
     fault_uninit,
@@ -186,7 +189,7 @@ int main() {
         }
         const long long most = FAULT(window_long) ? t + 1 : t;
         long long l = 0, r = 0;
-        if (FAULT(late_turn) || FAULT(near_max)) {
+        if (FAULT(late_turn) || FAULT(near_max) || FAULT(from_1001)) {
             best_by_window(ex, n, most, l, r);
         } else {
             for (long long lo = 0; lo <= n; ++lo)
@@ -221,6 +224,7 @@ int main() {
         for (long long i = 1; i <= n; ++i)
             for (long long x = i; x > 0; x -= x & -x) cnt[i] += tree[x];
     if (FAULT(near_max) && n >= 99990) cnt[n] = 0;
+    if (FAULT(from_1001) && n >= 1001) cnt[1001] = 0;
     if (FAULT(no_output) && n == 7) return 0;
     std::FILE* out = std::fopen("7.out", "w");
     if (!out) return 1;
