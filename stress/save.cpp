@@ -117,7 +117,7 @@ std::string save(const setup& s, const finding& f, const std::function<std::stri
         put(made, "original.in", f.drawn.text(), dir);
         if (f.v.wrote) put(made, "actual.out", f.v.actual, dir);
         for (long long number = last + 1; number < last + 1000; ++number) {
-            const std::string to = joined(dir, std::to_string(number));
+            std::string to = joined(dir, std::to_string(number));
             put(made, "report.txt", report(to), to);
             int err = 0;
             if (rename_folder(made, to, err)) return to;

@@ -226,6 +226,10 @@ run_args quibbet_stress --seed 8 --cases 5 --save-tests judge
 mkdir by-judge && cp judge/1.in by-judge/7.in
 (cd by-judge && ${QUIBBET_RUNNER:-} "${path[quibbet]}") && cmp -s by-judge/7.out judge/1.out && ok ||
     bad "stress: --save-tests, a pair quibbet passes" "$(cat by-judge/7.out) against $(cat judge/1.out)"
+# A finding whose file is kept already is not kept again.
+run_args quibbet_stress --fast "$wrong/wrong_overflow$exe" --file stress-finding/1/7.in
+[[ $status == 1 && $out == *"saved in stress-finding/1: "* && $(ls stress-finding) == $'1\n2' ]] && ok ||
+    bad "stress: a finding kept once" "status $status, $(ls stress-finding | tr '\n' ' ')"
 # A save folder of the earlier layout (a finding's files in it) is read as
 # a finding, and left as it is.
 mkdir earlier && cp stress-finding/1/* earlier/
@@ -537,6 +541,11 @@ the file as generated: $PWD/gen 7 5" && $(cat stress-finding/1/original.in) == "
     gen_fault "no score file" "quibbet_stress: the generator '$PWD/gen_garbage' prints no score file on seed 7, case 2 ($PWD/gen_garbage 7 2): header: t is not a number (see quibbet_stress --help)" --gen ./gen_garbage
     gen_fault "a generator past the timeout" "quibbet_stress: the generator '$PWD/gen_hangs' runs past the 0.3 s timeout of processor time on seed 7, case 2 ($PWD/gen_hangs 7 2) (see quibbet_stress --help)" --gen ./gen_hangs --timeout 0.3
     gen_fault "another file each time" "quibbet_stress: the generator '$PWD/gen_random' prints another file each time on seed 7, case 1: a file must come from its seed and case alone, so that a finding replays (see quibbet_stress --help)" --gen ./gen_random --fast "$wrong/wrong_tie_break"
+    printf '#!/bin/sh\necho "99999 13 0"\nyes 0 | head -n 1299987 | tr "\\n" " "\n' >gen_large
+    printf '#!/bin/sh\nexec yes 0\n' >gen_endless
+    chmod +x gen_large gen_endless
+    gen_fault "a file past the room of a run" "quibbet_stress: the generator '$PWD/gen_large' prints a file of 1299987 scores, more than the 1200000 a run has room for on seed 7, case 1 ($PWD/gen_large 7 1) (see quibbet_stress --help)" --gen ./gen_large --large --jobs 1
+    gen_fault "more than a file's bytes" "quibbet_stress: the generator '$PWD/gen_endless' prints more than 19200112 bytes on seed 7, case 1 ($PWD/gen_endless 7 1) (see quibbet_stress --help)" --gen ./gen_endless --jobs 1
     gen_fault "not there" "quibbet_stress: cannot run the generator './no_gen': No such file or directory (see quibbet_stress --help)" --gen ./no_gen
 fi
 
