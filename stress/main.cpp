@@ -71,6 +71,7 @@ int run(int argc, char** argv) {
             return usage_error("cannot read " + s.o.file + ": " + what);
     try {
         if (s.o.keep) check_save_folder(s.o.save);
+        if (!s.o.save_tests.empty()) check_save_folder(s.o.save_tests, "--save-tests");
     } catch (...) {
         return end_for(carry_current(), program).status;
     }

@@ -58,7 +58,7 @@ void put(const std::string& in, const std::string& name, const std::string& cont
 
 }  // namespace
 
-void check_save_folder(const std::string& dir) {
+void check_save_folder(const std::string& dir, const char* option) {
     // The folder itself, or the nearest folder above it that is there,
     // where save() would make it.
     std::error_code ec;
@@ -70,10 +70,12 @@ void check_save_folder(const std::string& dir) {
             continue;
         }
         if (st.type() != fs::file_type::directory)
-            throw user_error("--save " + dir + ": " + (ec ? ec.message() : std::string(std::strerror(ENOTDIR))));
+            throw user_error(std::string(option) + " " + dir + ": " +
+                             (ec ? ec.message() : std::string(std::strerror(ENOTDIR))));
         break;
     }
-    if (const int err = may_write(p.string()); err != 0) throw user_error("--save " + dir + ": " + std::strerror(err));
+    if (const int err = may_write(p.string()); err != 0)
+        throw user_error(std::string(option) + " " + dir + ": " + std::strerror(err));
 }
 
 std::vector<kept_finding> kept_findings(const std::string& dir) {

@@ -41,8 +41,8 @@ std::string save(const setup& s, const finding& f, const std::function<std::stri
 // trouble.
 std::vector<long long> save_tests(const std::string& save_dir, const std::string& dir);
 
-// Throws user_error when the save folder cannot be made or written, before
-// anything is run.
-void check_save_folder(const std::string& dir);
+// Throws user_error when the folder `dir` of the option `option` (--save,
+// --save-tests) cannot be made or written, before anything is run.
+void check_save_folder(const std::string& dir, const char* option = "--save");
 
 }  // namespace quibbet::stress

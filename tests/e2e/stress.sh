@@ -306,8 +306,8 @@ fi
 
 # The save folder: a link or a named pipe of a finding's name there is
 # neither read nor followed nor replaced (the finding takes the next
-# number); a second finding leaves the first one's as it is; tests that
-# cannot be written are trouble, after the report.
+# number); a second finding leaves the first one's as it is; a folder for
+# tests that cannot be written is said before anything runs.
 if [[ -z $windows ]]; then
     fresh
     mkdir sf elsewhere
@@ -325,8 +325,8 @@ if [[ -z $windows ]]; then
         bad "stress: a second finding in one folder" "status $status, $(ls sf | tr '\n' ' ')"
     touch a_file
     run_args quibbet_stress --fast "$wrong/wrong_no_output" --seed 7 --save sf --save-tests a_file
-    [[ $status == 2 && $err == "quibbet_stress: cannot write the tests in a_file: "* &&
-        $out == *"saved in sf/4: "* ]] && ok || bad "stress: tests that cannot be written" "status $status, '$err'"
+    expect "stress: tests that cannot be written, said first" 2 \
+        "quibbet_stress: --save-tests a_file: Not a directory (see quibbet_stress --help)" ""
 fi
 
 # A fault of the reference is not one of the solver under test (this
