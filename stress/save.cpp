@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string joined(const std::string& dir, const std::string& name) { return (fs::path(dir) / name).string(); }
+// (With '/' on every system, as the report names a finding's folder.)
+std::string joined(const std::string& dir, const std::string& name) { return (fs::path(dir) / name).generic_string(); }
 
 bool is_number(const std::string& name) {
     return !name.empty() && name.size() <= 15 && name[0] != '0' &&

@@ -74,12 +74,15 @@ TEST(FindingText, OnlyADrawnCaseGetsASeedToReplay) {
 
     // --no-save: nothing saved, and a given file replays as itself.
     s.o.keep = false;
-    s.o.file = "/data/x.in";
+    s.o.file = "x.in";
     r = report_text(s, f, true);
     EXPECT_NE(r.find("not saved (--no-save)\nreplay: /bin/quibbet_stress --fast '/bin/my solver' --brute "
-                     "/bin/quibbet_brute --file /data/x.in --no-save\n"),
+                     "/bin/quibbet_brute --file "),
               std::string::npos)
         << r;
+    const std::size_t given = r.find("x.in", r.find(" --file "));  // made absolute, quoted where the shell needs it
+    EXPECT_NE(given, std::string::npos) << r;
+    EXPECT_EQ(r.find(" --no-save\n", given), r.find('\n', given) - 10) << r;
 }
 
 // A report a person reads: a large file cut with where the whole is, the
