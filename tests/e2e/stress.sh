@@ -121,8 +121,10 @@ run_args quibbet_stress --fast "$wrong/wrong_null_write$exe" --seed 7
     $out == *"(shrunk from n = "* && $out != *"does not do the same"* && $(head -n 1 stress-finding/1/7.in) == "7 3 0" ]] &&
     ok || bad "stress: a crash of the system's own" "status $status: $(sed -n 2,4p <<<"$out")"
 # With SIGSEGV, the stack limit it runs under (a deep recursion ends so).
+# (A sanitizer's own handler ends a solver built with it otherwise.)
 if [[ -z $windows ]]; then
-    [[ $out == *"SIGSEGV: the stack is limited to $(($(ulimit -s) / 1024)) MiB here (ulimit -s); recursion deeper"* ||
+    [[ -n ${QUIBBET_SANITIZED:-} ||
+       $out == *"SIGSEGV: the stack is limited to $(($(ulimit -s) / 1024)) MiB here (ulimit -s); recursion deeper"* ||
        ($(ulimit -s) == unlimited && $out == *"SIGSEGV: the stack is unlimited here"*) ]] && ok ||
         bad "stress: a SIGSEGV says the stack limit" "$(grep SIGSEGV: <<<"$out")"
     # Standard error: its first bytes and its last lines, where the reason is.
