@@ -1,10 +1,17 @@
 // Character-level decimal integer input and output on a stdio stream.
 //
-// read: skips every character that is not an ASCII digit, remembering
-//   whether any of them was '-', then takes the run of digits that follows.
-//   The character that ends the digits is consumed. Yields
+// read: one number as the standard stream extraction of an int takes it
+//   in the "C" locale: white space skipped (space, TAB, LF, VT, FF, CR),
+//   then an optional '-' or '+' directly followed by decimal digits. The
+//   character that ends the digits is consumed when it is white space; any
+//   other is pushed back, to start what comes next ("1-2" is 1, then -2;
+//   "1.5" is 1, then no number). Yields
 //     number        x holds the value;
-//     end           the input ended before any digit, x untouched;
+//     end           the input ended in white space, before any number, x
+//                   untouched;
+//     not_number    what stands there is no number (any other byte, a sign
+//                   without digits, also at the end of the input), x
+//                   untouched, the byte that is none left in the stream;
 //     out_of_range  the value with its sign lies outside -2^31 .. 2^31 - 1
 //                   (however many digits it has), x untouched.
 //   Leading zeros are allowed; a number that ends at the end of the input
@@ -12,8 +19,9 @@
 // write: the value in decimal, '-' first when negative, no leading zeros;
 //   every 32-bit value, INT_MIN included, prints in full.
 //
-// Cost: one stream call per character, no buffer of their own and no
-// allocation; write nests one call per decimal digit (at most ten).
+// Cost: one stream call per character (and one ungetc where a number is
+// glued to what follows it), no buffer of their own and no allocation;
+// write nests one call per decimal digit (at most ten).
 // Precondition: the stream is used by this thread alone (the unlocked
 // calls are used where the platform has them: getc_unlocked on POSIX
 // systems, _getc_nolock on Windows).
@@ -35,19 +43,30 @@ inline int getc_from(std::FILE* in) { return std::getc(in); }
 inline void putc_to(int c, std::FILE* out) { std::putc(c, out); }
 #endif
 
-enum class read_status { number, end, out_of_range };
+enum class read_status { number, end, out_of_range, not_number };
 
 // A character c is a digit exactly when c - '0', taken unsigned, is at most
 // 9: EOF and every other byte give a larger value.
 inline unsigned digit_of(int c) { return static_cast<unsigned>(c - '0'); }
 
-// Takes the next character; when it is a digit, appends it to v. True when
-// it was a digit.
-inline bool next_digit(std::FILE* in, unsigned& v) {
-    const unsigned d = digit_of(getc_from(in));
+// White space as the "C" locale's isspace has it: space, and TAB, LF, VT,
+// FF and CR (9 to 13).
+constexpr bool is_space(int c) { return c == ' ' || static_cast<unsigned>(c - '\t') <= 4u; }
+
+// Takes the next character into c; when it is a digit, appends it to v.
+// True when it was a digit.
+inline bool next_digit(std::FILE* in, unsigned& v, int& c) {
+    c = getc_from(in);
+    const unsigned d = digit_of(c);
     if (d > 9u) return false;
     v = v * 10u + d;
     return true;
+}
+
+// After a number: the character that ended its digits goes back unless it
+// is white space or the end, so that the next read starts at it.
+inline void end_number(int c, std::FILE* in) {
+    if (c != EOF && !is_space(c)) std::ungetc(c, in);
 }
 
 // The value of a number of nine digits or fewer so far, given its sign:
@@ -62,10 +81,12 @@ inline int signed_value(unsigned v, unsigned neg) { return static_cast<int>((v ^
 // could wrap, so it leaves a bit at 32 or above.
 inline read_status read_long(int& x, std::uint64_t v, unsigned neg, std::FILE* in) {
     std::uint64_t seen = 0;
-    for (unsigned d; (d = digit_of(getc_from(in))) <= 9u;) {
+    int c;
+    for (unsigned d; (d = digit_of(c = getc_from(in))) <= 9u;) {
         v = v * 10u + d;
         seen |= v;
     }
+    end_number(c, in);
     if ((seen >> 32) != 0 || v > 0x7fffffffu + neg) return read_status::out_of_range;
     x = signed_value(static_cast<unsigned>(v), neg);
     return read_status::number;
@@ -75,11 +96,19 @@ inline read_status read(int& x, std::FILE* in = stdin) {
     int c = getc_from(in);
     unsigned neg = 0;
     unsigned v = digit_of(c);
-    while (v > 9u) {
-        if (c == EOF) return read_status::end;
-        neg |= static_cast<unsigned>(c == '-');
-        c = getc_from(in);
+    if (v > 9u) {
+        while (is_space(c)) c = getc_from(in);
+        if (c == '-' || c == '+') {
+            neg = static_cast<unsigned>(c == '-');
+            c = getc_from(in);
+        } else if (c == EOF) {
+            return read_status::end;
+        }
         v = digit_of(c);
+        if (v > 9u) {
+            if (c != EOF) std::ungetc(c, in);  // left as it stands
+            return read_status::not_number;
+        }
     }
     // Digits two to nine. The loop has a fixed count so that the compiler
     // lays it out as straight-line steps: each length then exits by a
@@ -91,7 +120,8 @@ inline read_status read(int& x, std::FILE* in = stdin) {
 #pragma clang loop unroll(full)
 #endif
     for (int k = 2; k <= 9; ++k)
-        if (!next_digit(in, v)) {
+        if (!next_digit(in, v, c)) {
+            end_number(c, in);
             x = signed_value(v, neg);
             return read_status::number;
         }

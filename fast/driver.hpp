@@ -27,13 +27,16 @@ namespace quibbet::fast {
 
 extern monotonous_queue s;  // fast/tables.cpp
 
+// The words for what stands where a number should (not number nor end).
+constexpr const char* what_stands(read_status got) { return got == read_status::out_of_range ? not_int32 : not_number; }
+
 template <class Next>
 message run(Next&& next) {
     int* const header[] = {&n, &m, &t};
     for (int k = 0; k < 3; ++k)
         if (const read_status got = next(*header[k]); got != read_status::number) {
             n = 0;
-            return got == read_status::end ? short_header(k) : bad_header(k, not_int32);
+            return got == read_status::end ? short_header(k) : bad_header(k, what_stands(got));
         }
     if (message p = header_problem(n, m, t, maxn - 1, true); !p.empty()) {
         n = 0;
@@ -53,7 +56,7 @@ message run(Next&& next) {
             int x;
             if (const read_status got = next(x); got != read_status::number)
                 return got == read_status::end ? short_turn(turn, turns_in_file, i - 1, n)
-                                               : bad_score(turn, i, n, not_int32);
+                                               : bad_score(turn, i, n, what_stands(got));
             total += x;
             s.pop(i - t - 1);  // never below -2^31: i >= 1 and t < 2^31
             s.push(total, i);

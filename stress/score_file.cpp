@@ -7,6 +7,8 @@
 #include <limits>
 #include <utility>
 
+#include "common/io.hpp"
+
 namespace quibbet::stress {
 
 namespace {
@@ -194,8 +196,6 @@ score_file score_file::turn(int k) const {
 
 namespace {
 
-bool space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 // The characters of a score file, from any source of them (`next` gives
 // the next one, or EOF), each kept as it comes, up to most_bytes.
 template <class Next>
@@ -224,34 +224,40 @@ class tokens {
 public:
     explicit tokens(source<Next>& in) : in_(in) {}
 
-    // The next white-space separated token as a 32-bit integer. 1: a
-    // number; 0: the end of the text; -1: not a 32-bit integer. A token
-    // longer than any number is cut short, so that endless text without
-    // white space (a device of zeros, say) ends here too. `from` and `to`:
-    // where it stands in the bytes.
+    // The next number, as the solvers read it (common/io.hpp's read, the
+    // stream extraction of an int): white space, then an optional sign
+    // directly followed by digits; what ends the digits, unless white
+    // space, starts the next one. 1: a number; 0: the end of the text; -1:
+    // not a 32-bit integer; -2: no number. Leading zeros are not kept, so
+    // that endless digits without white space (a device of them, say) end
+    // here too, past eleven others. `from` and `to`: where it stands in the
+    // bytes.
     int next_int(int& x, std::size_t& from, std::size_t& to) {
-        int c = in_.get();
-        while (c != EOF && space(c)) c = in_.get();
+        int c = pending_ != none ? pending_ : in_.get();
+        pending_ = none;
+        while (c != EOF && is_space(c)) c = in_.get();
         if (c == EOF) return 0;
         from = in_.bytes.size() - 1;
-        char token[24];
+        char token[16];
         std::size_t len = 0;
-        bool cut = false;
-        for (; c != EOF && !space(c); c = in_.get()) {
-            if (len + 1 < sizeof token)
-                token[len++] = static_cast<char>(c);
-            else
-                cut = true;
-            if (cut) break;
+        if (c == '-' || c == '+') {
+            token[len++] = static_cast<char>(c);
+            c = in_.get();
         }
-        to = from + len;
+        if (digit_of(c) > 9u) {
+            pending_ = c;
+            return -2;
+        }
+        const std::size_t sign = len;
+        for (; digit_of(c) <= 9u; c = in_.get()) {
+            if (c == '0' && len == sign) continue;  // a leading zero
+            if (len + 1 == sizeof token) return -1;
+            token[len++] = static_cast<char>(c);
+        }
+        to = in_.bytes.size() - (c == EOF ? 0 : 1);
+        if (c != EOF && !is_space(c)) pending_ = c;
+        if (len == sign) token[len++] = '0';
         token[len] = '\0';
-        // A sign and digits only is a number, if perhaps past 32 bits (-1);
-        // anything else is none (-2).
-        std::size_t digits = token[0] == '-' || token[0] == '+' ? 1 : 0;
-        const bool number = digits < len && std::strspn(token + digits, "0123456789") == len - digits;
-        if (!number) return -2;
-        if (cut) return -1;
         char* end = nullptr;
         errno = 0;
         const long long v = std::strtoll(token, &end, 10);
@@ -262,7 +268,9 @@ public:
     }
 
 private:
+    static constexpr int none = -2;  // no character put back
     source<Next>& in_;
+    int pending_ = none;  // what ended the last number, to start the next
 };
 
 // The layout nearest to a file's bytes, whose numbers stand from `first`
@@ -279,11 +287,11 @@ layout nearest_layout(const std::string& b, std::size_t first, std::size_t heade
     for (std::size_t k = b.find('\n', header); k != std::string::npos && k + 1 < b.size() && !l.bare_ends; ++k)
         l.bare_ends = b[k] >= '0' && b[k] <= '9' && (b[k + 1] == '\n' || b[k + 1] == '\r');
     l.blank_lines = b.find("\n\n") != std::string::npos || b.find("\n\r\n") != std::string::npos;
-    l.leading = !b.empty() && space(static_cast<unsigned char>(b[0]));
+    l.leading = !b.empty() && is_space(static_cast<unsigned char>(b[0]));
     const char e = b.empty() ? '\n' : b.back();
-    l.end = e == '\n'                              ? layout::ending::line_end
-            : space(static_cast<unsigned char>(e)) ? layout::ending::space
-                                                   : layout::ending::digit;
+    l.end = e == '\n'                                 ? layout::ending::line_end
+            : is_space(static_cast<unsigned char>(e)) ? layout::ending::space
+                                                      : layout::ending::digit;
     return l;
 }
 

@@ -15,13 +15,14 @@ using quibbet::testing::stream_of;
 
 using quibbet::read_status;
 
-// What one read yields: a number, or a number outside 32 bits.
+// What one read yields: a number, a number outside 32 bits, or no number.
 struct got {
     read_status status;
     int value;
 };
 constexpr got num(int v) { return {read_status::number, v}; }
 constexpr got too_big = {read_status::out_of_range, 0};
+constexpr got nan = {read_status::not_number, 0};
 
 struct read_case {
     const char* input;
@@ -29,27 +30,59 @@ struct read_case {
     const char* rest;        // what is left once the last of them is read
 };
 
+// The language of the standard stream extraction of an int: white space,
+// an optional sign directly followed by digits; what ends the digits, but
+// white space, starts what comes next.
 TEST(Read, TableOfInputs) {
     const read_case cases[] = {
         {"  -17 ", {num(-17)}, ""},
         {"  -17 x", {num(-17)}, "x"},  // the space after the digits is consumed, no more
-        {"abc42", {num(42)}, ""},
-        {"-x5", {num(-5)}, ""},
-        {"--5", {num(-5)}, ""},
         {"+5", {num(5)}, ""},
-        {"5-3", {num(5), num(3)}, ""},
+        {"5-3", {num(5), num(-3)}, ""},  // the '-' that ends the 5 starts the next number
+        {"1-2+3", {num(1), num(-2), num(3)}, ""},
+        {"12abc", {num(12), nan}, "abc"},  // glued text: the next read refuses it, and leaves it
+        {"9:", {num(9), nan}, ":"},
+        {"1.5", {num(1), nan}, ".5"},
+        {"1,000", {num(1), nan}, ",000"},
         {"12\n", {num(12)}, ""},
         {"12", {num(12)}, ""},
         {"0", {num(0)}, ""},
         {"-0", {num(0)}, ""},
         {"007", {num(7)}, ""},
-        {"/9:", {num(9)}, ""},  // the bytes on either side of the digits are not digits
-        {"1:2/3", {num(1), num(2), num(3)}, ""},
-        {"- 9 \t\r\n10", {num(-9), num(10)}, ""},
-        {"\xff\x80-\xb9\x31", {num(-1)}, ""},  // high bytes are neither digits nor the end ("\x31": '1')
+        {"9 \t\r\n\v\f10", {num(9), num(10)}, ""},  // the "C" locale's white space, all of it
+        // No number: any other byte, a sign without digits right after it.
+        {"abc42", {nan}, "abc42"},
+        {"/9", {nan}, "/9"},  // the bytes on either side of the digits are not digits
+        {"-x5", {nan}, "x5"},
+        {"--5", {nan}, "-5"},
+        {"- 9", {nan}, " 9"},
+        {"+-5", {nan}, "-5"},
+        {"\xe2\x88\x92"
+         "5",
+         {nan},
+         "\xe2\x88\x92"
+         "5"},  // a Unicode minus, as pasted from a page
+        {"\xef\xbb\xbf"
+         "3",
+         {nan},
+         "\xef\xbb\xbf"
+         "3"},  // a UTF-8 byte-order mark
+        {"\xff\x80"
+         "1",
+         {nan},
+         "\xff\x80"
+         "1"},  // high bytes are neither digits nor white space
+        {"\x1a"
+         "1",
+         {nan},
+         "\x1a"
+         "1"},
+        {"1 -", {num(1), nan}, ""},  // a sign at the end of the input
+        {"  - \n x", {nan}, " \n x"},
         // The 32-bit limits, on both sides, with and without leading zeros.
         {"2147483647 -2147483648", {num(INT_MAX), num(INT_MIN)}, ""},
         {"0000000000002147483647 -00000000002147483648", {num(INT_MAX), num(INT_MIN)}, ""},
+        {"+2147483647 +2147483648", {num(INT_MAX), too_big}, ""},
         {"2147483648 1", {too_big, num(1)}, ""},
         {"-2147483649 -1", {too_big, num(-1)}, ""},
         {"00000000002147483648", {too_big}, ""},
@@ -57,10 +90,11 @@ TEST(Read, TableOfInputs) {
         {"4294967301", {too_big}, ""},            // would wrap to 5
         {"18446744073709551617", {too_big}, ""},  // 2^64 + 1: would wrap to 1
         {"99999999999999999999999999999999999999 7", {too_big, num(7)}, ""},
+        {"12345678901x", {too_big}, "x"},     // past nine digits, glued
         {"-2147483648", {num(INT_MIN)}, ""},  // at the end of the input
         {"2147483648", {too_big}, ""},        // likewise
         {"", {}, ""},
-        {"  - \n x", {}, ""},  // ends in the skip phase: no number
+        {" \n\t ", {}, ""},  // white space to the end: no number, the end
         {"1 2 3 ", {num(1), num(2), num(3)}, ""},
     };
     for (const auto& c : cases) {

@@ -39,8 +39,12 @@ errors() {
     error_case "brute: score not a number" quibbet_brute '2 3 1\n1 x\n' "$B turn 1: score 2 of 2 is not a number"
     error_case "brute: NUL bytes for a score" quibbet_brute '2 3 1\n1 \0\0\n' "$B turn 1: score 2 of 2 is not a number"
     # Numbers outside 32 bits: the same message from both solvers, wherever
-    # they stand, the end of the file (no line end after them) included.
-    local program who
+    # they stand, the end of the file (no line end after them) included. And
+    # one language for both, the stream extraction's: a byte that is no
+    # number, or a sign without digits, is refused by both in the same words,
+    # where it stands (a number glued to text is read, and the text refused
+    # next).
+    local program who ones='1 1 1\n1 1 1\n'
     for program in quibbet quibbet_brute; do
         who=$F
         [[ $program == quibbet_brute ]] && who=$B
@@ -50,14 +54,24 @@ errors() {
         error_case "$program: 20-digit score" $program '2 3 1\n5 18446744073709551617\n' "$who turn 1: score 2 of 2 is not a 32-bit integer"
         error_case "$program: score beyond 32 bits" $program "3 3 1\n1 2 3\n$big 0 0\n" "$who turn 2: score 1 of 3 is not a 32-bit integer"
         error_case "$program: score beyond 32 bits, last in the file" $program "2 3 1\n1 2\n3 4\n5 $big" "$who turn 3: score 2 of 2 is not a 32-bit integer"
+        error_case "$program: 1.5" $program "3 3 3\n1 1.5 1\n$ones" "$who turn 1: score 3 of 3 is not a number"
+        error_case "$program: 1,000" $program "3 3 3\n1,000 1 1\n$ones" "$who turn 1: score 2 of 3 is not a number"
+        error_case "$program: a Unicode minus" $program "3 3 3\n1 \xe2\x88\x925 1\n$ones" "$who turn 1: score 2 of 3 is not a number"
+        error_case "$program: a word" $program "3 3 3\n1 two 3\n$ones" "$who turn 1: score 2 of 3 is not a number"
+        error_case "$program: a sign apart" $program "3 3 3\n- 1 1 1\n$ones" "$who turn 1: score 1 of 3 is not a number"
+        error_case "$program: a byte-order mark" $program "\xef\xbb\xbf3 3 3\n1 1 1\n$ones" "$who header: n is not a number"
+        error_case "$program: a sign at the end" $program "1 3 1\n1\n1\n-" "$who turn 3: score 1 of 1 is not a number"
+        error_case "$program: a NUL byte" $program "2 3 1\n1 \0 1\n1 1\n1 1\n" "$who turn 1: score 2 of 2 is not a number"
+        error_case "$program: glued text" $program "3 3 3\n1 1 1x\n$ones" "$who turn 2: score 1 of 3 is not a number"
     done
 
-    # A byte 0x1A ends text-mode input on Windows; elsewhere the fast reader
-    # skips it like any other byte that is not a digit.
+    # A byte 0x1A ends text-mode input on Windows; elsewhere it is a byte
+    # that is no number, refused by both solvers alike.
     if [[ -n $windows ]]; then
         error_case "fast: 0x1A ends the input on Windows" quibbet '2 1 1\n1 \x1a 2\n' "$F input ends in turn 1 of 1 after 1 of 2 scores"
     else
-        fast_case "fast: 0x1A is only a byte that is not a digit" '2 1 1\n1 \x1a 2\n' "0 1 "
+        error_case "fast: 0x1A is no number" quibbet '2 1 1\n1 \x1a 2\n' "$F turn 1: score 2 of 2 is not a number"
+        error_case "brute: 0x1A is no number" quibbet_brute '2 1 1\n1 \x1a 2\n' "$B turn 1: score 2 of 2 is not a number"
     fi
 
     fresh

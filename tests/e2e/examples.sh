@@ -17,6 +17,12 @@ examples() {
     local ten="" k
     for k in 1 2 3 4 5 6 7 8 9 10; do ten+="$k 0 -$k\n"; done
     brute_case "brute: m = 10, three turns read" "3 10 2\n$ten" "3 3 0 "
+    # What the stream extraction takes, both take alike: a '+', a number
+    # glued to the sign of the next, VT and FF as white space, text glued
+    # to the last score read.
+    local accepted='3 3 3\n+1 1-2\n1\v1\f1\n1 1 1x'  # turn 1: 1, 1, -2
+    fast_case "fast: the stream extraction's numbers" "$accepted" "3 3 2 "
+    brute_case "brute: the stream extraction's numbers" "$accepted" "3 3 2 "
     brute_case "brute: later text is never read" '2 3 1\n1 2\n1 2\n1 2\nnot a number' "0 3 "
     # Line ends of either kind read alike.
     fast_case "fast: CR LF line ends" '5 2 2\r\n1 -1 1 -1 1\r\n-1 3 3 -1 0\r\n' "1 1 1 0 0 "

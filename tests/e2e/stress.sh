@@ -462,12 +462,13 @@ fi
 printf '2 3 1\n2147483647 -2147483648\n0 0\n0 0\n' >largest
 run_args quibbet_stress --file largest
 expect "stress: --file takes 2147483647 and -2147483648" 0 "" $'quibbet_stress: no finding on largest (first three turns)\n'
-# (Not named "nul", which is a device on Windows.)
-for nul in '\0' '5\0'; do
-    printf "1 3 1\n$nul\n0\n0\n" >zero_byte
+# (Not named "nul", which is a device on Windows.) As the solvers read it:
+# a NUL byte glued to a number is what comes next.
+for nul in '\0:1' '5\0:2'; do
+    printf "1 3 1\n${nul%:*}\n0\n0\n" >zero_byte
     run_args quibbet_stress --file zero_byte
-    expect "stress: --file refuses a NUL byte ($nul)" 2 \
-        "quibbet_stress: cannot read zero_byte: turn 1: score 1 of 1 is not a number (see quibbet_stress --help)" ""
+    expect "stress: --file refuses a NUL byte (${nul%:*})" 2 \
+        "quibbet_stress: cannot read zero_byte: turn ${nul#*:}: score 1 of 1 is not a number (see quibbet_stress --help)" ""
 done
 if [[ -z $windows ]]; then
     run_args quibbet_stress --file largest --brute "$wrong/wrong_status"

@@ -10,7 +10,7 @@ build=$(cd "$1" && pwd)
 seconds=${2:-60}
 here=$(cd "$(dirname "$0")" && pwd)
 status=0
-for target in read agree solvers; do
+for target in read agree solvers language; do
     corpus=$build/fuzz-corpus/$target
     artifacts=$build/fuzz-artifacts
     mkdir -p "$corpus" "$artifacts"
