@@ -27,7 +27,7 @@ void read_scores(benchmark::State& state) {
     for (auto _ : state) {
         std::rewind(f);
         long long total = 0;
-        for (int x; quibbet::read(x, f) == quibbet::read_status::number;) total += x;
+        for (int x = 0; quibbet::read(x, f) == quibbet::read_status::number;) total += x;
         benchmark::DoNotOptimize(total);
     }
     std::fclose(f);

@@ -53,20 +53,65 @@ inline unsigned digit_of(int c) { return static_cast<unsigned>(c - '0'); }
 // FF and CR (9 to 13).
 constexpr bool is_space(int c) { return c == ' ' || static_cast<unsigned>(c - '\t') <= 4u; }
 
-// Takes the next character into c; when it is a digit, appends it to v.
-// True when it was a digit.
-inline bool next_digit(std::FILE* in, unsigned& v, int& c) {
-    c = getc_from(in);
-    const unsigned d = digit_of(c);
+// Takes the next character, c; when it is a digit, appends it to v. True
+// when it was a digit; d is digit_of(c) (c is d + '0' again, EOF too).
+inline bool next_digit(std::FILE* in, unsigned& v, unsigned& d) {
+    d = digit_of(getc_from(in));
     if (d > 9u) return false;
     v = v * 10u + d;
     return true;
 }
 
-// After a number: the character that ended its digits goes back unless it
-// is white space or the end, so that the next read starts at it.
-inline void end_number(int c, std::FILE* in) {
+#if defined(__GNUC__)
+#define QUIBBET_COLD __attribute__((cold, noinline))
+#define QUIBBET_HOT __attribute__((always_inline))
+#define QUIBBET_UNLIKELY(x) __builtin_expect(!!(x), 0)
+#else
+#define QUIBBET_COLD
+#define QUIBBET_HOT
+#define QUIBBET_UNLIKELY(x) (x)
+#endif
+
+// After a number whose digits c ended, c not a space: c goes back unless it
+// is other white space or the end, so that the next read starts at it. Out
+// of the common path, which ends at a space.
+QUIBBET_COLD inline void end_number_at(int c, std::FILE* in) {
     if (c != EOF && !is_space(c)) std::ungetc(c, in);
+}
+inline void end_number(int c, std::FILE* in) {
+    if (QUIBBET_UNLIKELY(c != ' ')) end_number_at(c, in);
+}
+// The same, from the ending character's digit_of.
+inline void end_number_after(unsigned d, std::FILE* in) {
+    if (QUIBBET_UNLIKELY(d != digit_of(' '))) end_number_at(static_cast<int>(d + '0'), in);
+}
+
+// No digit where one must be: c, which is none, is left as it stands.
+QUIBBET_COLD inline read_status no_digits(int c, std::FILE* in) {
+    if (c != EOF) std::ungetc(c, in);
+    return read_status::not_number;
+}
+
+// Where a number does not start with a digit or '-' right away, from c,
+// the character at hand: white space, then a sign. Yields the first digit,
+// plus 0x100 when a '-' came before it; or, negative, that the input ended
+// (-1) or that what stands there is no number (-2). (Values, not
+// references: what the common path keeps stays in registers.) Out of the
+// common path.
+QUIBBET_COLD inline int start_number(int c, std::FILE* in) {
+    while (is_space(c)) c = getc_from(in);
+    int sign = 0;
+    if (c == '-' || c == '+') {
+        sign = c == '-' ? 0x100 : 0;
+        c = getc_from(in);
+    } else if (c == EOF) {
+        return -1;
+    }
+    if (digit_of(c) > 9u) {
+        no_digits(c, in);
+        return -2;
+    }
+    return c | sign;
 }
 
 // The value of a number of nine digits or fewer so far, given its sign:
@@ -92,24 +137,28 @@ inline read_status read_long(int& x, std::uint64_t v, unsigned neg, std::FILE* i
     return read_status::number;
 }
 
-inline read_status read(int& x, std::FILE* in = stdin) {
+// (Inlined at every level of optimization: a call a number would cost more
+// than its reading.)
+QUIBBET_HOT inline read_status read(int& x, std::FILE* in = stdin) {
     int c = getc_from(in);
     unsigned neg = 0;
     unsigned v = digit_of(c);
     if (v > 9u) {
-        while (is_space(c)) c = getc_from(in);
-        if (c == '-' || c == '+') {
-            neg = static_cast<unsigned>(c == '-');
+        // A '-' right before the digits is the common way a number does not
+        // start with one.
+        if (c == '-') {
+            neg = 1;
             c = getc_from(in);
-        } else if (c == EOF) {
-            return read_status::end;
-        }
-        v = digit_of(c);
-        if (v > 9u) {
-            if (c != EOF) std::ungetc(c, in);  // left as it stands
-            return read_status::not_number;
+            v = digit_of(c);
+            if (v > 9u) return no_digits(c, in);
+        } else {
+            const int first = start_number(c, in);
+            if (first < 0) return first == -1 ? read_status::end : read_status::not_number;
+            neg = static_cast<unsigned>(first >> 8);
+            v = digit_of(first & 0xff);
         }
     }
+    unsigned d = 0;
     // Digits two to nine. The loop has a fixed count so that the compiler
     // lays it out as straight-line steps: each length then exits by a
     // branch of its own, which the predictor learns from the data. Nine
@@ -120,8 +169,8 @@ inline read_status read(int& x, std::FILE* in = stdin) {
 #pragma clang loop unroll(full)
 #endif
     for (int k = 2; k <= 9; ++k)
-        if (!next_digit(in, v, c)) {
-            end_number(c, in);
+        if (!next_digit(in, v, d)) {
+            end_number_after(d, in);
             x = signed_value(v, neg);
             return read_status::number;
         }

@@ -53,7 +53,7 @@ message run(Next&& next) {
         r = 0;
         long long best = 0, total = 0;  // the incumbent's total; the prefix total at i
         for (int i = 1; i <= n; ++i) {
-            int x;
+            int x = 0;
             if (const read_status got = next(x); got != read_status::number)
                 return got == read_status::end ? short_turn(turn, turns_in_file, i - 1, n)
                                                : bad_score(turn, i, n, what_stands(got));
