@@ -77,7 +77,8 @@ std::wstring long_form(const fs::path& p) {
 
 // remove_tree, again for a while where it fails: a process that has just
 // ended may hold its folder and files open a little longer (a sharing
-// violation), as may a virus scanner.
+// violation), as may a virus scanner, or a crashed one while the system
+// ends it (up to ten seconds on a busy machine).
 void remove_patiently(const fs::path& p, std::error_code& ec) {
     for (int attempt = 0;; ++attempt) {
         DWORD code = 0;
@@ -86,7 +87,7 @@ void remove_patiently(const fs::path& p, std::error_code& ec) {
             return;
         }
         ec = std::error_code(static_cast<int>(code), std::system_category());
-        if (attempt == 200) return;
+        if (attempt == 1000) return;
         ::Sleep(10);
     }
 }

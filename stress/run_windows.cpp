@@ -76,7 +76,12 @@ struct runner::parts {
     const folder* home;
 };
 
-runner::runner(const folder& home, long long) : p_(new parts{&home}) {}
+runner::runner(const folder& home, long long) : p_(new parts{&home}) {
+    // A solver that crashes ends at once, as judges have it: no error box,
+    // no debugger started for it (each would hold the run, and its files,
+    // open), the mode inherited by every process it starts.
+    ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+}
 
 runner::~runner() { delete p_; }
 
