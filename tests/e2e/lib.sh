@@ -42,7 +42,10 @@ invoke() {  # N WRAPPER... COMMAND...: the first N words are the wrapper
     [[ -n $windows ]] && out=${out//$'\r'/}  # a Windows program ends its lines with CR LF
     # (Less quibbet_stress's line on what of containment this system
     # lacks, which its own rows check in $work/err.)
-    err=$(tr -d '\r' <"$work/err" | grep -v '^quibbet_stress: solvers are not fully contained here')
+    # (and, under wine, the host loader's own words at wine's exit, now
+    # and then: no program's)
+    err=$(tr -d '\r' <"$work/err" | grep -v '^quibbet_stress: solvers are not fully contained here' |
+        { if [[ -n $windows ]]; then grep -v '^Inconsistency detected by ld.so: '; else cat; fi; })
 }
 
 ok() { passes=$((passes + 1)); }
