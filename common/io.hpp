@@ -78,10 +78,7 @@ inline bool next_digit(std::FILE* in, unsigned& v, unsigned& d) {
 QUIBBET_COLD inline void end_number_at(int c, std::FILE* in) {
     if (c != EOF && !is_space(c)) std::ungetc(c, in);
 }
-inline void end_number(int c, std::FILE* in) {
-    if (QUIBBET_UNLIKELY(c != ' ')) end_number_at(c, in);
-}
-// The same, from the ending character's digit_of.
+// The same from the common path, by the ending character's digit_of.
 inline void end_number_after(unsigned d, std::FILE* in) {
     if (QUIBBET_UNLIKELY(d != digit_of(' '))) end_number_at(static_cast<int>(d + '0'), in);
 }
@@ -126,12 +123,12 @@ inline int signed_value(unsigned v, unsigned neg) { return static_cast<int>((v ^
 // could wrap, so it leaves a bit at 32 or above.
 inline read_status read_long(int& x, std::uint64_t v, unsigned neg, std::FILE* in) {
     std::uint64_t seen = 0;
-    int c;
-    for (unsigned d; (d = digit_of(c = getc_from(in))) <= 9u;) {
+    unsigned d;
+    while ((d = digit_of(getc_from(in))) <= 9u) {
         v = v * 10u + d;
         seen |= v;
     }
-    end_number(c, in);
+    end_number_after(d, in);
     if ((seen >> 32) != 0 || v > 0x7fffffffu + neg) return read_status::out_of_range;
     x = signed_value(static_cast<unsigned>(v), neg);
     return read_status::number;

@@ -20,6 +20,16 @@ checker::checker(solver fast, solver reference, const folder& home, double timeo
       runner_(home, bytes),
       home_(runner_.home()) {}
 
+run_result checker::start(const std::string& program, const std::string& role, const folder& here,
+                          const run_limits& limits) {
+    try {
+        return runner_.run(program, here, limits);
+    } catch (const user_error& e) {
+        throw user_error("cannot run the " + role + " '" + program + "': " + e.what() + exec_hint(program, e.err),
+                         e.err);
+    }
+}
+
 outcome checker::run(const solver& s, const score_file& f, bool varied, bool on_stdin) {
     const std::string text = f.text();
     const long long bound = list_bound(f.n);
@@ -43,12 +53,7 @@ outcome checker::run(const solver& s, const score_file& f, bool varied, bool on_
     {
         const folder here = home_.make(name);
         here.write(s.input, text);
-        try {
-            o.run = runner_.run(s.program, here, limits);
-        } catch (const user_error& e) {
-            throw user_error(
-                "cannot run the " + s.role + " '" + s.program + "': " + e.what() + exec_hint(s.program, e.err), e.err);
-        }
+        o.run = start(s.program, s.role, here, limits);
         if (!s.output.empty()) o.list = here.read(s.output, static_cast<std::size_t>(bound));
     }
     // Everything goes, whatever the solver left there (or beside it).
@@ -68,12 +73,7 @@ run_result checker::run_printing(const std::string& program, const std::vector<s
     run_result r;
     {
         const folder here = home_.make(std::to_string(++runs_));
-        try {
-            r = runner_.run(program, here, limits);
-        } catch (const user_error& e) {
-            throw user_error("cannot run the generator '" + program + "': " + e.what() + exec_hint(program, e.err),
-                             e.err);
-        }
+        r = start(program, "generator", here, limits);
     }
     home_.clear();
     return r;

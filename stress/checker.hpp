@@ -45,6 +45,10 @@ public:
     double timeout() const { return timeout_; }
 
 private:
+    // runner_'s run of `program` (whose part, `role`, a message names
+    // where it cannot be run at all) in `here`.
+    run_result start(const std::string& program, const std::string& role, const folder& here, const run_limits& limits);
+
     solver fast_, reference_;
     double timeout_, slow_, margin_ = 1;
     long long memory_, bytes_;

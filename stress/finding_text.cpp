@@ -83,6 +83,11 @@ std::string first_difference(const std::string& want, const std::string& got) {
            head(want.substr(at, 8)) + "', got '" + head(got.substr(at, 8)) + "')";
 }
 
+std::string first_line(const std::string& s) {
+    std::string l = s.substr(0, s.find_first_of("\r\n"));
+    return l.size() > 200 ? l.substr(0, 200) + "..." : l;
+}
+
 std::string quoted(const std::string& s) {
     if (!s.empty() && s.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-+=:,") ==
                           std::string::npos)

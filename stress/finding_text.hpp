@@ -17,6 +17,10 @@ std::string report_text(const setup& s, const finding& f, bool saved);
 // counts are the same, the first byte at which the lists differ.
 std::string first_difference(const std::string& want, const std::string& got);
 
+// The first line of a program's output, cut after 200 characters, as a
+// one-line message quotes it.
+std::string first_line(const std::string& s);
+
 // A word for the shell: quoted where it needs it.
 std::string quoted(const std::string& s);
 

@@ -93,8 +93,4 @@ std::string make_beside(const std::string& dir, const std::string& prefix);
 // `err`) when it is not done.
 bool rename_folder(const std::string& from, const std::string& to, int& err);
 
-// The folders `a` and `b` exchanged in one step: false (and `err`) where
-// the system cannot (Windows: never).
-bool exchange_folders(const std::string& a, const std::string& b, int& err);
-
 }  // namespace quibbet::stress

@@ -251,13 +251,6 @@ bool rename_folder(const std::string& from, const std::string& to, int& err) {
     return false;
 }
 
-bool exchange_folders(const std::string& a, const std::string& b, int& err) {
-    if (::syscall(SYS_renameat2, AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), 1u << 1) == 0)
-        return true;  // RENAME_EXCHANGE
-    err = errno;
-    return false;
-}
-
 folder::~folder() {
     close_fd(fd_);
     close_fd(parent_);

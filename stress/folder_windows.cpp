@@ -113,11 +113,6 @@ bool rename_folder(const std::string& from, const std::string& to, int& err) {
     return false;
 }
 
-bool exchange_folders(const std::string&, const std::string&, int& err) {
-    err = ENOSYS;
-    return false;
-}
-
 folder::~folder() = default;
 
 folder::folder(folder&& o) noexcept

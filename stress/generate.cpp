@@ -10,11 +10,6 @@ namespace quibbet::stress {
 
 namespace {
 
-std::string first_line(const std::string& s) {
-    std::string l = s.substr(0, s.find_first_of("\r\n"));
-    return l.size() > 200 ? l.substr(0, 200) + "..." : l;
-}
-
 score_file generated(const setup& s, checker& c, long long k) {
     const std::string seed = std::to_string(s.o.seed), number = std::to_string(k);
     const long long most = verdict::most_input(most_generated);

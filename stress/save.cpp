@@ -100,16 +100,15 @@ std::string save(const setup& s, const finding& f, const std::function<std::stri
     fs::create_directories(dir, ec);
     if (ec) throw trouble("cannot save the finding in " + dir + ": " + ec.message());
     // The same file kept already: that finding.
-    long long last = 0;
     const std::string text = f.kept.text();
     for (const kept_finding& k : kept_findings(dir)) {
         std::string there;
         if (k.number > 0 && read_kept(joined(k.folder, "7.in"), there, text.size() + 1) && there == text)
             return k.folder;
-        last = std::max(last, k.number);
     }
-    // Numbers that are not findings (a folder without its 7.in) are not
-    // taken either.
+    // The next number after every one there, a finding's or not (a folder
+    // without its 7.in, a link, a file).
+    long long last = 0;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
         if (const std::string name = it->path().filename().string(); is_number(name))
             last = std::max(last, std::stoll(name));

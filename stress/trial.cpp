@@ -4,15 +4,11 @@
 #include <cstdio>
 
 #include "stress/errors.hpp"
+#include "stress/finding_text.hpp"
 
 namespace quibbet::stress {
 
 namespace {
-
-std::string first_line(const std::string& s) {
-    std::string l = s.substr(0, s.find_first_of("\r\n"));
-    return l.size() > 200 ? l.substr(0, 200) + "..." : l;
-}
 
 // Whether the fast solver, which failed on `f`, ends well with the file on
 // its standard input too: then it reads that, not its file.

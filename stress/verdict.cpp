@@ -45,8 +45,6 @@ std::string took(double s) {
     return t;
 }
 
-namespace {}  // namespace
-
 long long list_bound(int n) { return 12LL * n + 2; }
 
 // A score of 11 characters at most, and a gap of 3 (runs of spaces) or a
