@@ -74,6 +74,20 @@ int close_from(int first) {
     return 0;
 }
 
+// Sets back to their default the signals the C library keeps for itself
+// (32 and 33 with glibc, between the kernel's first real-time signal and
+// SIGRTMIN), which its sigaction neither shows nor sets: a process may be
+// started with them ignored (make and ninja start their commands so), and
+// exec passes that on. An action of all zero bytes is the default, with no
+// flags and an empty mask, whatever the kernel's layout of it. 0, or -1
+// with errno (system calls only).
+int library_signals_default() {
+    const unsigned long none[8] = {};
+    for (int sig = 32; sig < SIGRTMIN; ++sig)
+        if (::syscall(SYS_rt_sigaction, sig, none, nullptr, (NSIG - 1) / 8) != 0) return -1;
+    return 0;
+}
+
 // The child: system calls only (async-signal-safe), then exec.
 [[noreturn]] void child(int report, const spawn& s, rlim_t largest) {
     auto die = [&report](int st) {
@@ -130,6 +144,7 @@ int close_from(int first) {
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
     for (const int* sig = s.ignored; sig && *sig != 0; ++sig) ::sigaction(*sig, &dfl, nullptr);
+    if (library_signals_default() != 0) die(dispositions);
     sigset_t none;
     sigemptyset(&none);
     if (::sigprocmask(SIG_SETMASK, &none, nullptr) != 0) die(dispositions);

@@ -5,7 +5,8 @@
 // The child gets, before exec: a session and process group of its own (no
 // controlling terminal), standard input from /dev/null and its output to
 // memory files, no other descriptor, its folder (by descriptor), default
-// dispositions for every signal ignored here and an empty mask, limits on
+// dispositions for every signal ignored here or when this process was
+// started (the C library's own included) and an empty mask, limits on
 // the size of a file and (where asked) its processes, no core
 // dump, and Landlock's confinement where asked. A step that fails comes
 // back as its errno through a close-on-exec pipe, read once the child has

@@ -113,11 +113,12 @@ fi
 row slow_start 0 "quibbet_stress: no finding in 3 cases (seed 7, * s)" --large --max-n 100 --cases 3
 # A solver finds no signal ignored or blocked, whatever this program
 # ignores (SIGPIPE, SIGXFSZ) or was started with (SIGQUIT ignored, as a
-# shell gives a command it starts in the background).
+# shell gives a command it starts in the background; the C library's own
+# 32 and 33, as make and ninja start commands).
 if part signals; then
     fresh
     new_state
-    TMPDIR=$PWD/tmp invoke 0 env --ignore-signal=QUIT timeout 300 "${path[quibbet_stress]}" --fast "$hostile/notes_signals" \
+    TMPDIR=$PWD/tmp invoke 0 "${QUIBBET_IGNORING:?}" timeout 300 "${path[quibbet_stress]}" --fast "$hostile/notes_signals" \
         --seed 7 --cases 5
     [[ $status == 0 && -s state/signals && $(sort -u state/signals) == $'SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000' &&
         -z $(leftovers) ]] && ok || bad "hostile: a solver's signals" "status $status, $(sort -u state/signals | tr '\n\t' '  ')"
