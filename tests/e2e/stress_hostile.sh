@@ -358,7 +358,19 @@ trouble() {
         ! -e found ]]; then ok
     else bad "hostile: trouble: $name" "status $status, '$err', out '${out:0:100}'"; fi
 }
-descriptors() { (ulimit -n "$1" && exec "${@:2}"); }
+# descriptors N COMMAND...: COMMAND with at most N descriptors, none open
+# but 0, 1 and 2 (what a parent left open, as ninja's console pool leaves
+# one, would take one of the few).
+descriptors() {
+    (
+        local fd
+        for fd in /proc/$BASHPID/fd/*; do
+            fd=${fd##*/}
+            ((fd > 2)) && eval "exec $fd>&-" 2>/dev/null
+        done
+        ulimit -n "$1" && exec "${@:2}"
+    )
+}
 if part trouble; then
     fresh
     new_state
