@@ -38,6 +38,7 @@ else()
   set(CPACK_QUIBBET_AR ${CMAKE_AR})
   set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_members.cmake)
 endif()
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/package_date.cmake)
 include(CPack)
 
 # The source archive, as packagers start from one: cmake --build BUILD

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # The packages are the same byte for byte whatever the build's folder, its
-# umask and the time: two copies of the sources (the files git tracks, or
-# all of them outside a checkout; one copy's files dated years earlier),
-# each configured and built in a folder of another name and depth, one
-# under umask 0022 and one under 0002, with one SOURCE_DATE_EPOCH, must
-# make the same packages (.tar.gz and .deb, or with a TOOLCHAIN file the
-# Windows .zip). So must the source archive (cmake/dist.cmake), made
-# twice from the checkout under the two umasks.
+# umask, its CXXFLAGS' -g and the time: two copies of the sources (the
+# files git tracks; outside a checkout, as a packager has them, all but
+# build folders and debian/), each configured and built with -g in a
+# folder of another name and depth, must make the same packages (.tar.gz
+# and .deb, or with a TOOLCHAIN file the Windows .zip). One copy has its
+# files dated as a source archive dates them (the last commit's date) and
+# is built under umask 0022 with no SOURCE_DATE_EPOCH: the build takes the
+# sources' date. The other has its files dated years earlier and is built
+# under umask 0002 with SOURCE_DATE_EPOCH set to that date. So must the
+# source archive (cmake/dist.cmake), made twice from the checkout under the
+# two umasks.
 #   reproducible.sh SOURCE GENERATOR [TOOLCHAIN]
 set -euo pipefail
 source=$(cd "$1" && pwd)
@@ -14,14 +18,27 @@ generator=$2
 toolchain=${3:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export SOURCE_DATE_EPOCH=1766188800  # 2025-12-20, whatever the clock says
+in_git() { git -C "$source" rev-parse --git-dir >/dev/null 2>&1; }
+# The sources' date: the last commit's, or outside git that of the top
+# CMakeLists.txt (the build's own default, cmake/source_date.cmake).
+if in_git; then
+    date=$(git -C "$source" log -1 --format=%ct)
+else
+    date=$(stat -c %Y "$source/CMakeLists.txt")
+fi
+unset SOURCE_DATE_EPOCH
+export CXXFLAGS="${CXXFLAGS:-} -g"
 
 copy() {  # copy DIR: the sources into DIR
     mkdir -p "$1"
-    if git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
+    if in_git; then
         git -C "$source" ls-files -z | (cd "$source" && tar --null -T - -cf -) | tar -xf - -C "$1"
     else
-        (cd "$source" && tar --exclude=./build -cf - .) | tar -xf - -C "$1"
+        local skip=(--exclude=./debian --exclude=./.pc) tree
+        while IFS= read -r -d '' tree; do
+            skip+=("--exclude=${tree%/CMakeCache.txt}")
+        done < <(cd "$source" && find . -name CMakeCache.txt -print0)
+        (cd "$source" && tar "${skip[@]}" -cf - .) | tar -xf - -C "$1"
     fi
 }
 # build UMASK SOURCES BUILD: configured, built and packed there.
@@ -38,9 +55,10 @@ sums() { (cd "$1" && find . -maxdepth 1 -type f ! -name '*.sha256' -exec sha256s
 
 copy "$work/a/src"
 copy "$work/second-copy/deeper/src"
+find "$work/a" -exec touch -h -d "@$date" {} +
 find "$work/second-copy" -exec touch -h -d 2001-01-01 {} +
 build 0022 "$work/a/src" "$work/a/b"
-build 0002 "$work/second-copy/deeper/src" "$work/second-copy/deeper/build-elsewhere"
+SOURCE_DATE_EPOCH=$date build 0002 "$work/second-copy/deeper/src" "$work/second-copy/deeper/build-elsewhere"
 first=$(sums "$work/a/b/packages")
 second=$(sums "$work/second-copy/deeper/build-elsewhere/packages")
 [[ -n $first ]] || { echo "FAIL: no package was made"; exit 1; }
@@ -52,7 +70,7 @@ fi
 echo "packages, the same in both builds:"
 echo "$first"
 
-if [[ -z $toolchain ]] && git -C "$source" rev-parse --git-dir >/dev/null 2>&1 && command -v gzip >/dev/null; then
+if [[ -z $toolchain ]] && in_git && command -v gzip >/dev/null; then
     for mask in 0022 0002; do
         (umask "$mask" && cmake -DGIT="$(command -v git)" -DGZIP="$(command -v gzip)" -DSOURCE="$source" \
             -DPREFIX=quibbet -DOUT="$work/dist-$mask/quibbet.tar.gz" -P "$source/cmake/dist.cmake" >/dev/null 2>&1)
