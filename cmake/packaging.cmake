@@ -3,7 +3,7 @@
 # the source archive (the target dist).
 #   cmake --workflow --preset package        (Linux)
 #   cmake --workflow --preset package-windows
-#   cmake --build build/release --target dist
+#   cmake --build build/release --target dist   (or package_source)
 set(CPACK_PACKAGE_NAME quibbet)
 set(CPACK_PACKAGE_VENDOR "the quibbet authors")
 set(CPACK_PACKAGE_CONTACT "${QUIBBET_CONTACT}")
@@ -39,6 +39,10 @@ else()
   set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_members.cmake)
 endif()
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/package_date.cmake)
+# CPack's own source package would pack the whole source folder, build
+# folders included, in four formats: its configuration goes where CMake
+# does not look for it, and package_source is the source archive below.
+set(CPACK_SOURCE_OUTPUT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CMakeFiles/CPackSourceConfig.unused.cmake)
 include(CPack)
 
 # The source archive, as packagers start from one: cmake --build BUILD
@@ -53,4 +57,9 @@ if(GIT_FOUND AND QUIBBET_GZIP AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
             -P ${PROJECT_SOURCE_DIR}/cmake/dist.cmake
     VERBATIM
     COMMENT "Source archive of the files git tracks")
+  # The name a packager knows for it. (CPack's configuration, where an
+  # earlier configure of this build left it, would reserve the name.)
+  file(REMOVE ${PROJECT_BINARY_DIR}/CPackSourceConfig.cmake)
+  add_custom_target(package_source)
+  add_dependencies(package_source dist)
 endif()
