@@ -5,11 +5,11 @@
 #
 # Linux (every system but Windows): the manual pages in MANDIR/man1
 # (gzip -9n where gzip is found, as Debian wants them); in DOCDIR the
-# upstream changes as NEWS.md, the same as a changelog in Debian's form
-# (changelog.gz, the name Debian gives the changelog of a package without
-# a Debian revision), and the licence as a machine-readable copyright file
-# (Debian's DEP-5); quibbet_stress's bash completion where bash-completion
-# looks for it.
+# changes, NEWS.md, and the licence, LICENSE; quibbet_stress's bash
+# completion where bash-completion looks for it. The project's own .deb
+# adds the changes as a changelog in Debian's form (changelog.gz, the name
+# Debian gives the changelog of a package without a Debian revision) and
+# the licence as a machine-readable copyright file (Debian's DEP-5).
 # Windows: the pages as plain text in doc\ (made with groff or mandoc,
 # where one is found), LICENSE.txt and NEWS.md at the top.
 #
@@ -48,16 +48,21 @@ endif()
 
 find_program(GZIP gzip)
 # gzip -9n FILE into FILE.gz (no name or time inside), installed in DIR;
-# FILE itself where there is no gzip.
+# FILE itself where there is no gzip. With a third argument, COMPONENT,
+# only into that component, which a plain install leaves out.
 function(install_compressed file dir)
   get_filename_component(name ${file} NAME)
+  set(installed ${file})
   if(GZIP)
     add_custom_command(OUTPUT ${file}.gz COMMAND ${GZIP} -9nc ${file} > ${file}.gz DEPENDS ${file})
     set(made ${made} ${file}.gz PARENT_SCOPE)
-    install(FILES ${file}.gz DESTINATION ${dir})
-    set(QUIBBET_INSTALLED ${QUIBBET_INSTALLED} ${dir}/${name}.gz PARENT_SCOPE)
+    set(installed ${file}.gz)
+    set(name ${name}.gz)
+  endif()
+  if(ARGC GREATER 2)
+    install(FILES ${installed} DESTINATION ${dir} COMPONENT ${ARGV2} EXCLUDE_FROM_ALL)
   else()
-    install(FILES ${file} DESTINATION ${dir})
+    install(FILES ${installed} DESTINATION ${dir})
     set(QUIBBET_INSTALLED ${QUIBBET_INSTALLED} ${dir}/${name} PARENT_SCOPE)
   endif()
 endfunction()
@@ -67,7 +72,12 @@ foreach(page ${QUIBBET_PAGES})
 endforeach()
 
 install(FILES NEWS.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-list(APPEND QUIBBET_INSTALLED ${CMAKE_INSTALL_DOCDIR}/NEWS.md)
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licence)
+list(APPEND QUIBBET_INSTALLED ${CMAKE_INSTALL_DOCDIR}/NEWS.md ${CMAKE_INSTALL_DOCDIR}/LICENSE)
+
+# The same two in the forms Debian asks of a package, for the project's own
+# .deb only (cmake/cpack_project.cmake: component debian in place of
+# licence): a distribution's package makes its own.
 
 # The changelog, made from NEWS.md: an entry for each "## VERSION (YYYY-MM-DD)"
 # with that section's points, signed by the package's contact on that day.
@@ -113,7 +123,7 @@ if(NOT version STREQUAL PROJECT_VERSION)
 endif()
 string(REGEX REPLACE "\n\n$" "\n" changelog "${changelog}${entry_end}")
 file(WRITE ${PROJECT_BINARY_DIR}/doc/changelog "${changelog}")
-install_compressed(${PROJECT_BINARY_DIR}/doc/changelog ${CMAKE_INSTALL_DOCDIR})
+install_compressed(${PROJECT_BINARY_DIR}/doc/changelog ${CMAKE_INSTALL_DOCDIR} debian)
 
 # The copyright file in Debian's machine-readable form (DEP-5), the licence
 # text taken from LICENSE after its copyright line.
@@ -134,8 +144,7 @@ file(WRITE ${PROJECT_BINARY_DIR}/doc/copyright
      "\n"
      "License: Expat\n"
      " ${licence}\n")
-install(FILES ${PROJECT_BINARY_DIR}/doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-list(APPEND QUIBBET_INSTALLED ${CMAKE_INSTALL_DOCDIR}/copyright)
+install(FILES ${PROJECT_BINARY_DIR}/doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
 
 install(FILES completion/quibbet_stress.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
         RENAME quibbet_stress)

@@ -38,7 +38,8 @@ else()
   set(CPACK_QUIBBET_AR ${CMAKE_AR})
   set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_members.cmake)
 endif()
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/package_date.cmake)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_project.cmake)
+set(CPACK_QUIBBET_BUILD ${PROJECT_BINARY_DIR})
 # CPack's own source package would pack the whole source folder, build
 # folders included, in four formats: its configuration goes where CMake
 # does not look for it, and package_source is the source archive below.

@@ -5,7 +5,7 @@
 # commit's date). Two builds of the same sources thus make the same
 # packages byte for byte, SOURCE_DATE_EPOCH set or not. QUIBBET_SOURCE_DATE
 # holds it (seconds since 1970), and it is SOURCE_DATE_EPOCH in the
-# environment of the configure step and of cpack (CPACK_PROJECT_CONFIG_FILE).
+# environment of the configure step and of cpack (cmake/cpack_project.cmake).
 set(QUIBBET_SOURCE_DATE "$ENV{SOURCE_DATE_EPOCH}")
 if(QUIBBET_SOURCE_DATE STREQUAL "")
   find_package(Git QUIET)

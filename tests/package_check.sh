@@ -2,11 +2,13 @@
 # The packages hold exactly what cmake --install puts: makes them with
 # CPack from the build BUILD, unpacks each (.tar.gz, .deb, .zip, whichever
 # the build makes) and compares its files, byte for byte, with a fresh
-# install. Where lintian is installed, the .deb must pass it without an
-# error, a warning or even an informational tag (-I: the hardening flags,
-# unneeded sections), as a distribution would take it; where
-# hardening-check is installed, each of its programs must pass it (but for
-# control flow protection, which needs a C library built with it). A build
+# install; the .deb with its licence and changes in Debian's forms (the
+# component debian) in place of LICENSE. The .deb must pass lintian
+# without an error, a warning or even an informational tag (-I: the
+# hardening flags, unneeded sections), as a distribution would take it,
+# and each of its programs hardening-check (but for control flow
+# protection, which needs a C library built with it); where either is not
+# installed, the check ends as skipped (status 77), saying so. A build
 # not made with the hardening flags (a sanitized one) is checked for all
 # but lintian's hardening tags and hardening-check; hardened-but-fortify
 # (a clang build) for all but lintian's tag of unfortified calls.
@@ -23,16 +25,24 @@ trap 'rm -rf "$work"' EXIT
 # Stripped where the packages are.
 strip=$(grep -q '^set(CPACK_STRIP_FILES "ON")' "$build/CPackConfig.cmake" && echo --strip || true)
 cmake --install "$build" --prefix "$work/install" $strip >/dev/null
+for component in Unspecified debian; do
+    cmake --install "$build" --prefix "$work/install-deb" --component "$component" $strip >/dev/null
+done
 cpack --config "$build/CPackConfig.cmake" -B "$work/packages" >/dev/null
 # Every file with its checksum.
 listing() { (cd "$1" && find . -type f -exec md5sum {} + | sed 's|  \./|  |' | sort -k2); }
-want=$(listing "$work/install")
 checked=0
+skipped=()
 for pkg in "$work"/packages/*; do
+    want=$(listing "$work/install")
     case $pkg in
         *.tar.gz) mkdir "$work/tgz" && tar -xzf "$pkg" -C "$work/tgz"; got=$(listing "$work"/tgz/*) ;;
         *.zip) mkdir "$work/zip" && (cd "$work/zip" && cmake -E tar xf "$pkg"); got=$(listing "$work"/zip/*) ;;
-        *.deb) mkdir "$work/deb" && dpkg-deb -x "$pkg" "$work/deb"; got=$(listing "$work/deb/usr") ;;
+        *.deb)
+            mkdir "$work/deb" && dpkg-deb -x "$pkg" "$work/deb"
+            got=$(listing "$work/deb/usr")
+            want=$(listing "$work/install-deb")
+            ;;
         *) continue ;;
     esac
     if [[ $got != "$want" ]]; then
@@ -42,7 +52,9 @@ for pkg in "$work"/packages/*; do
     fi
     echo "$(basename "$pkg"): $(wc -l <<<"$got") files, as installed ($(stat -c %s "$pkg") bytes)"
     checked=$((checked + 1))
-    if [[ $pkg == *.deb ]] && command -v lintian >/dev/null; then
+    if [[ $pkg == *.deb ]] && ! command -v lintian >/dev/null; then
+        skipped+=("lintian is not installed: the .deb's tags are not checked")
+    elif [[ $pkg == *.deb ]]; then
         # Its status says little (0 on informational tags): its tags do.
         tags=$(lintian -I "$pkg" 2>/dev/null | grep -E '^[EWI]:' || true)
         [[ -z $passed_over ]] || tags=$(grep -vF -- "$passed_over" <<<"$tags" || true)
@@ -53,7 +65,9 @@ for pkg in "$work"/packages/*; do
         fi
         echo "$(basename "$pkg"): lintian -I reports nothing"
     fi
-    if [[ $pkg == *.deb && -n $hardened ]] && command -v hardening-check >/dev/null; then
+    if [[ $pkg == *.deb && -n $hardened ]] && ! command -v hardening-check >/dev/null; then
+        skipped+=("hardening-check (Debian's devscripts) is not installed: the .deb's programs' hardening is not checked")
+    elif [[ $pkg == *.deb && -n $hardened ]]; then
         for program in "$work"/deb/usr/bin/*; do
             if ! hardening-check --nocfprotection "$program" >"$work/hardening" 2>&1; then
                 cat "$work/hardening"
@@ -66,3 +80,7 @@ for pkg in "$work"/packages/*; do
 done
 ((checked > 0)) || { echo "FAIL: no package was made"; exit 1; }
 echo "packages: $checked checked"
+if ((${#skipped[@]})); then
+    printf 'skipped: %s\n' "${skipped[@]}"
+    exit 77
+fi
