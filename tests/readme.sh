@@ -13,9 +13,9 @@
 # Any other block fails the test, so that none goes unchecked.
 # Each section starts in a fresh folder laid out as the project's folder
 # after `cmake --workflow --preset release`: CMakeLists.txt and
-# CMakePresets.json, the built programs in build/release/bin, and
-# my_solver, a solver with the fault README's example finds (prefix totals
-# in 32 bits); HOME is a fresh folder holding the files above.
+# CMakePresets.json, the built programs in build/release/bin, and the
+# test solvers with a fault each in build/release/tests/wrong (WRONG_SOLVER
+# is one of them); HOME is a fresh folder holding the files above.
 # Commands that install or build the project are checked, not run, to keep
 # the test command short (CI runs each build itself): apt-get install
 # (each package must be one apt knows, where apt has package lists), and
@@ -122,6 +122,8 @@ cmake() {
             while (($#)); do
                 case $1 in
                     --target) t=$2; shift 2 ;;
+                    --parallel) [[ $2 =~ ^[1-9][0-9]*$ ]] || { echo "readme: cmake --build --parallel $2" >&2; return 1; }
+                        shift 2 ;;
                     *) echo "readme: cmake --build: '$1' is not an option this test knows" >&2; return 1 ;;
                 esac
             done
@@ -157,7 +159,8 @@ for ((k = 0; k < n; k++)); do
         mkdir -p "$s/project/build/release"
         ln -s "$source/CMakeLists.txt" "$source/CMakePresets.json" "$s/project/"
         ln -s "$bin" "$s/project/build/release/bin"
-        cp "$wrong" "$s/project/my_solver"
+        mkdir -p "$s/project/build/release/tests"
+        ln -s "$(dirname "$wrong")" "$s/project/build/release/tests/wrong"
         mkdir "$s/home"
         cp -R "$work/home/." "$s/home/"
         { prologue; echo "built_bin=$(printf '%q' "$bin")"; echo 'cd "$(dirname "$0")/project"'; } >"$s/run.sh"
