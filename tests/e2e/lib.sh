@@ -106,8 +106,21 @@ closed_pipe_ignored() { env --ignore-signal=PIPE "$@" | head -c 3 >/dev/null; re
 other_user=()
 [[ $(id -u) == 0 ]] && other_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
 as_other() { "${other_user[@]}" "$@"; }
-# Ctrl-C half a second in (a background job would otherwise ignore SIGINT).
-interrupted() { env --default-signal=INT "$@" & local pid=$!; sleep 0.5; kill -INT $pid; wait $pid; }
+# has_open PID FILE: whether the process PID has FILE (a full path) open.
+has_open() {
+    local fd
+    for fd in /proc/"$1"/fd/*; do [[ $(readlink "$fd" 2>/dev/null) == "$2" ]] && return 0; done
+    return 1
+}
+# Ctrl-C once the program has 7.in open, a named pipe it then waits on (a
+# background job would otherwise ignore SIGINT): however slow its start.
+interrupted() {
+    env --default-signal=INT "$@" &
+    local pid=$!
+    while ! has_open "$pid" "$PWD/7.in" && kill -0 "$pid" 2>/dev/null; do sleep 0.02; done
+    kill -INT "$pid"
+    wait "$pid"
+}
 # What goes between strace and the program: LeakSanitizer, where the build
 # has it, cannot work under a tracer. (CMake sets QUIBBET_SANITIZED for
 # sanitized builds; elsewhere nothing goes between, so that the calls
@@ -138,10 +151,12 @@ signal_while_writing() {
     shift 2
     strace -f -qq -o /dev/null -e inject=fsync:delay_enter=2000000 env "$disposition" "${traced_env[@]:1}" "$@" &
     pid=$!
-    for _ in $(seq 50); do
+    # However long the start takes (valgrind, a busy machine): until the
+    # file is there, or the run has ended.
+    while kill -0 "$pid" 2>/dev/null; do
         child=$(pgrep -P "$pid" | head -n 1)
         [[ -n $child ]] && compgen -G '.*.??????' >/dev/null && break
-        sleep 0.1
+        sleep 0.05
     done
     kill -"$sig" "$child"
     wait "$pid" 2>/dev/null  # not the shell's own word on how it ended
