@@ -132,11 +132,15 @@ string(REGEX REPLACE "^.*\nCopyright [^\n]*\n\n" "" licence "${licence}")
 string(REGEX REPLACE "\n$" "" licence "${licence}")
 string(REPLACE "\n\n" "\n.\n" licence "${licence}")
 string(REPLACE "\n" "\n " licence "${licence}")
+set(source_line "")
+if(QUIBBET_HOMEPAGE)
+  set(source_line "Source: ${QUIBBET_HOMEPAGE}\n")
+endif()
 file(WRITE ${PROJECT_BINARY_DIR}/doc/copyright
      "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
      "Upstream-Name: quibbet\n"
      "Upstream-Contact: ${QUIBBET_CONTACT}\n"
-     "Source: ${QUIBBET_HOMEPAGE}\n"
+     "${source_line}"
      "\n"
      "Files: *\n"
      "Copyright: ${QUIBBET_COPYRIGHT_YEAR} the quibbet authors\n"
