@@ -345,6 +345,24 @@ if part unlinkat_fails && command -v strace >/dev/null; then
         ok || bad "hostile: folders that cannot be removed" "status $status, '$err'"
 fi
 
+# The way back up from a folder emptied (its "..") that cannot be opened
+# stops the removal there, with the system's reason: a tree three deep in
+# a run's folder, every such open failing.
+if part parent_fails; then
+    if command -v strace >/dev/null; then
+        fresh
+        mkdir tmp
+        WRONG_DEPTH=3 TMPDIR=$PWD/tmp invoke 4 inject @.. openat:error=EMFILE:when=1+ -- "${path[quibbet_stress]}" \
+            --fast "$QUIBBET_WRONG_DIR/wrong_deep" --seed 1 --cases 2 --jobs 1
+        # The work folder cannot go either; it is the test's to remove.
+        rm -rf tmp/*
+        expect "hostile: the way back up a tree cannot be opened" 2 \
+            "quibbet_stress: cannot open $PWD/tmp/quibbet-stress-*/trial/*/d/d: Too many open files" ""
+    else
+        echo "skipped: hostile: the way back up a tree cannot be opened (needs strace)"
+    fi
+fi
+
 # Trouble of its own, as a user meets it: status 2 and one line with the
 # system's reason, nothing on standard output, nothing left.
 # trouble NAME STDERR WRAPPER...: quibbet_stress, seed 3, 20 cases of the
