@@ -257,6 +257,17 @@ if part file_size_limit; then
     expect "hostile: ulimit -f 100" 2 "quibbet_stress: the file-size limit in force (102400 bytes, ulimit -f) is below the 1048576 bytes a run may write to a file; raise it (ulimit -f unlimited)" ""
 fi
 
+# A save folder this user may not write is said before anything runs (as
+# another user, where the tests run as root, who may write anywhere).
+if part save_unwritable && { [[ $(id -u) != 0 ]] || other_runs "hostile: an unwritable --save"; }; then
+    fresh
+    chmod 755 "$work" && chmod 777 .
+    mkdir -m 777 tmp
+    mkdir -m 555 shut
+    TMPDIR=$PWD/tmp invoke 1 as_other "${path[quibbet_stress]}" --seed 7 --cases 20 --save shut/found
+    expect "hostile: an unwritable --save" 2 "quibbet_stress: --save shut/found: Permission denied (see quibbet_stress --help)" ""
+fi
+
 # Two runs saving at the same moment into one folder never mix their
 # files: each time, each finding has a folder of its own, whose report is
 # the one of the files beside it.
