@@ -374,6 +374,21 @@ if part parent_fails; then
     fi
 fi
 
+# A file system that cannot say how much room it has (every fstatfs
+# fails) refuses no run: the true result.
+if part statfs_fails; then
+    if command -v strace >/dev/null; then
+        fresh
+        mkdir tmp
+        TMPDIR=$PWD/tmp invoke 3 inject fstatfs:error=EIO:when=1+ -- "${path[quibbet_stress]}" --seed 3 --cases 20
+        expect "hostile: no free room known" 0 "" "quibbet_stress: no finding in 20 cases (seed 3, * s)
+*"
+        [[ -z $(ls -A tmp) ]] && ok || bad "hostile: no free room known, the work folder" "tmp holds '$(ls -A tmp)'"
+    else
+        echo "skipped: hostile: no free room known (needs strace)"
+    fi
+fi
+
 # Trouble of its own, as a user meets it: status 2 and one line with the
 # system's reason, nothing on standard output, nothing left.
 # trouble NAME STDERR WRAPPER...: quibbet_stress, seed 3, 20 cases of the
