@@ -189,8 +189,12 @@ void remove_tree(int at, const std::string& name, const std::string& shown_at) {
             int up = at;
             if (!down.empty()) {
                 up = ::openat(fd, "..", dir_flags);
+                if (up < 0) {
+                    const int err = errno;
+                    throw_trouble("cannot open " + shown_down(down.size()), err);
+                }
                 struct stat s {};
-                if (up < 0 || ::fstat(up, &s) != 0 || s.st_dev != down.back().dev || s.st_ino != down.back().ino) {
+                if (::fstat(up, &s) != 0 || s.st_dev != down.back().dev || s.st_ino != down.back().ino) {
                     close_fd(up);
                     throw_trouble("cannot remove " + shown_down(down.size()) + ": it moved while being removed", EBUSY);
                 }

@@ -442,6 +442,13 @@ seed 2, case 1: the fast solver is slow: * where the reference takes *"
     run_args quibbet_stress --large --file fifty --fast "$wrong/wrong_late_turn" --no-shrink
     [[ $status == 1 && $out == *$'\neach turn alone (the first 40 of 50 turns; the others not run alone): the same span from both solvers\n'* ]] &&
         ok || bad "stress: --large --file, the first 40 turns explained" "status $status"
+    # Of more than 20 turns, the turns shown alone are those whose spans
+    # differ (the 25th of 30 here, a tie), not the first ones.
+    { echo "2 30 1"; for k in $(seq 30); do if ((k == 25)); then echo "0 0"; else echo "1 -1"; fi; done; } >thirty
+    run_args quibbet_stress --large --file thirty --fast "$wrong/wrong_tie_break" --no-shrink --no-save
+    [[ $status == 1 && $out == *$'\neach turn alone, through both solvers: the spans differ in turn 25\nturn 25 of 30 (t = 1): the spans differ  <--\n'* &&
+        $out != *"turn 1 of 30"* ]] && ok ||
+        bad "stress: --large --file, the turns that differ shown" "status $status: $(grep -m 3 '^turn ' <<<"$out")"
 fi
 
 # The bounds of the options are accepted; no positions at all draw right;

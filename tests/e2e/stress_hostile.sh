@@ -258,6 +258,17 @@ if part file_size_limit; then
     expect "hostile: ulimit -f 100" 2 "quibbet_stress: the file-size limit in force (102400 bytes, ulimit -f) is below the 1048576 bytes a run may write to a file; raise it (ulimit -f unlimited)" ""
 fi
 
+# A save folder this user may not write is said before anything runs (as
+# another user, where the tests run as root, who may write anywhere).
+if part save_unwritable && { [[ $(id -u) != 0 ]] || other_runs "hostile: an unwritable --save"; }; then
+    fresh
+    chmod 755 "$work" && chmod 777 .
+    mkdir -m 777 tmp
+    mkdir -m 555 shut
+    TMPDIR=$PWD/tmp invoke 1 as_other "${path[quibbet_stress]}" --seed 7 --cases 20 --save shut/found
+    expect "hostile: an unwritable --save" 2 "quibbet_stress: --save shut/found: Permission denied (see quibbet_stress --help)" ""
+fi
+
 # Two runs saving at the same moment into one folder never mix their
 # files: each time, each finding has a folder of its own, whose report is
 # the one of the files beside it.
@@ -344,6 +355,39 @@ if part unlinkat_fails && command -v strace >/dev/null; then
     chmod -R u+rwx tmp && rm -rf tmp/*
     [[ $status == 2 && $err == "quibbet_stress: cannot remove "*": Input/output error" && $(wc -l <<<"$err") == 1 ]] &&
         ok || bad "hostile: folders that cannot be removed" "status $status, '$err'"
+fi
+
+# The way back up from a folder emptied (its "..") that cannot be opened
+# stops the removal there, with the system's reason: a tree three deep in
+# a run's folder, every such open failing.
+if part parent_fails; then
+    if command -v strace >/dev/null; then
+        fresh
+        mkdir tmp
+        WRONG_DEPTH=3 TMPDIR=$PWD/tmp invoke 4 inject @.. openat:error=EMFILE:when=1+ -- "${path[quibbet_stress]}" \
+            --fast "$QUIBBET_WRONG_DIR/wrong_deep" --seed 1 --cases 2 --jobs 1
+        # The work folder cannot go either; it is the test's to remove.
+        rm -rf tmp/*
+        expect "hostile: the way back up a tree cannot be opened" 2 \
+            "quibbet_stress: cannot open $PWD/tmp/quibbet-stress-*/trial/*/d/d: Too many open files" ""
+    else
+        echo "skipped: hostile: the way back up a tree cannot be opened (needs strace)"
+    fi
+fi
+
+# A file system that cannot say how much room it has (every fstatfs
+# fails) refuses no run: the true result.
+if part statfs_fails; then
+    if command -v strace >/dev/null; then
+        fresh
+        mkdir tmp
+        TMPDIR=$PWD/tmp invoke 3 inject fstatfs:error=EIO:when=1+ -- "${path[quibbet_stress]}" --seed 3 --cases 20
+        expect "hostile: no free room known" 0 "" "quibbet_stress: no finding in 20 cases (seed 3, * s)
+*"
+        [[ -z $(ls -A tmp) ]] && ok || bad "hostile: no free room known, the work folder" "tmp holds '$(ls -A tmp)'"
+    else
+        echo "skipped: hostile: no free room known (needs strace)"
+    fi
 fi
 
 # Trouble of its own, as a user meets it: status 2 and one line with the

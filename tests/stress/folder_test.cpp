@@ -1,9 +1,13 @@
 // The folders quibbet_stress works in, through their files: what stands
 // under a name a solver was to write, read up to its bound and no byte
-// past it, never through a link; and a tree of any shape removed whole.
+// past it, never through a link; a file that cannot be made said with the
+// system's reason; and a tree of any shape removed whole, on a file system
+// whose entries carry no type too.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,8 +15,28 @@
 #if !defined(_WIN32)
 #include <sys/stat.h>
 #endif
+#if defined(__linux__)
+#include <dirent.h>
+#include <dlfcn.h>
+#endif
 
+#include "stress/errors.hpp"
 #include "stress/folder.hpp"
+
+#if defined(__linux__)
+// A file system whose folder entries carry no type (DT_UNKNOWN: XFS
+// without ftype, some network and FUSE ones): this readdir takes the C
+// library's place in the tests, and blanks every entry's type while
+// `untyped` is set.
+static bool untyped = false;
+
+extern "C" struct dirent* readdir(DIR* d) {
+    static const auto real = reinterpret_cast<struct dirent* (*)(DIR*)>(::dlsym(RTLD_NEXT, "readdir"));
+    struct dirent* e = real(d);
+    if (e && untyped) e->d_type = DT_UNKNOWN;
+    return e;
+}
+#endif
 
 namespace quibbet::stress {
 namespace {
@@ -87,6 +111,29 @@ TEST_F(Folder, ATreeOfAnyShapeGoesWhole) {
     here.clear();
     EXPECT_TRUE(fs::is_empty(here.path()));
 }
+
+TEST_F(Folder, AFileThatCannotBeMadeIsSaidWithTheSystemsReason) {
+    here.write("7.in", "1 1 1 5");
+    try {
+        here.write("7.in", "2 1 1 5 5");
+        ADD_FAILURE() << "a second 7.in was written";
+    } catch (const trouble& e) {
+        EXPECT_EQ(std::string(e.what()), "cannot write " + at("7.in").string() + ": " + std::strerror(EEXIST));
+    }
+}
+
+#if defined(__linux__)
+TEST_F(Folder, AWorkFolderOfEntriesWithoutTypesGoesWhole) {
+    fs::create_directories(at("a") / "b" / "c");
+    std::ofstream(at("a") / "b" / "file") << 1;
+    std::ofstream(at("file")) << 1;
+    const std::string path = work.path();
+    untyped = true;
+    EXPECT_NO_THROW(work.remove_work());
+    untyped = false;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+}
+#endif
 
 }  // namespace
 }  // namespace quibbet::stress
