@@ -3,10 +3,15 @@
 # programs --help and --version answer on standard output with status 0,
 # as GNU tools have them: the first of the two acts and the rest of the
 # line is ignored; standard output that cannot take the answer is status 1
-# and one line. The three programs that work on fixed files take nothing
-# else: any other argument is one line on standard error and status 2. No
-# case reads or writes a file: the folder, with inputs and earlier outputs
-# in it, stays byte for byte as it was.
+# and one line. Each may be abbreviated (--he, --vers), and -- ends the
+# options, as getopt_long reads them. The three programs that work on
+# fixed files take nothing else: any other argument is one line on
+# standard error and status 2, and so is every word after --.
+# quibbet_stress's own options are its unit test's (options_test.cpp);
+# here its line as a whole: an abbreviation, an ambiguous one, an unknown
+# option, --, each refused in one line with status 2. No case reads or
+# writes a file: the folder, with inputs and earlier outputs in it, stays
+# byte for byte as it was.
 # Run through CTest, which passes the programs' paths (see lib.sh) and
 # QUIBBET_VERSION.
 # shellcheck source=lib.sh
@@ -44,6 +49,11 @@ for program in quibbet quibbet_brute quibbet_gen quibbet_stress; do
         "--help"$'\n'"--bogus||0||$help"
         "--help|to_full|1|$full|"
         "--version|to_full|1|$full|"
+        # Abbreviated, as getopt_long takes them; -- ends the options.
+        "--he||0||$help"
+        "--h"$'\n'"--bogus||0||$help"
+        "--vers||0||$(version_text "$program")"$'\n'
+        "--"$'\n'"--help||2|$program: unexpected argument '--help': *|"
     )
     if [[ $program != quibbet_stress ]]; then
         rows+=(
@@ -56,6 +66,25 @@ for program in quibbet quibbet_brute quibbet_gen quibbet_stress; do
             # line holds no --help.
             "--bogus"$'\n'"--help||2|${refused/\'*\'/\'--bogus\'}|"
             "my.txt"$'\n'"--version||0||$(version_text "$program")"$'\n'
+            "--help=x||2|${refused/\'*\'/\'--help=x\'}|"
+            # -- is no argument, but every word after it is one.
+            "--"$'\n'"--version||2|${refused/\'*\'/\'--version\'}|"
+            "--"$'\n'"--||2|${refused/\'*\'/\'--\'}|"
+            "--"$'\n'"my.txt"$'\n'"--help||2|${refused/\'*\'/\'my.txt\'}|"
+            "--help"$'\n'"--||0||$help"
+        )
+    else
+        # Its own options: an abbreviation, one of two or more, none, --.
+        hint="(see $program --help)"
+        rows+=(
+            "--see"$'\n'"1"$'\n'"--cas"$'\n'"0||2|$program: option '--cases': '0' is not a number of cases from 1 $hint|"
+            "--see"$'\n'"1"$'\n'"--he||0||$help"
+            "--s"$'\n'"1||2|$program: ambiguous option '--s': --seconds, --seed, --save, --save-tests or --slow $hint|"
+            "--no-s||2|$program: ambiguous option '--no-s': --no-save or --no-shrink $hint|"
+            "--bogus||2|$program: unknown option '--bogus' $hint|"
+            "-x||2|$program: unknown option '-x' $hint|"
+            "--large=1||2|$program: option '--large' takes no value $hint|"
+            "--"$'\n'"my.in||2|$program: unexpected argument 'my.in': the options take no file names but after --file $hint|"
         )
     fi
     for row in "${rows[@]}"; do
