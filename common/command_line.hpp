@@ -17,8 +17,10 @@
 //
 // print_help(program, text) and print_version(program) answer the two
 // options of every program, quibbet_stress's too: the text on standard
-// output, then status 0, or 1 with one line on standard error when
-// standard output cannot take it (a full device).
+// output, then where to report bugs (QUIBBET_BUG_ADDRESS) and the home
+// page where the build has one (QUIBBET_HOMEPAGE), as GNU tools end it;
+// then status 0, or 1 with one line on standard error when standard
+// output cannot take it (a full device).
 #pragma once
 
 #include <cerrno>
@@ -47,6 +49,8 @@ inline int answered(const char* program) {
 
 inline int print_help(const char* program, const char* text) {
     std::fputs(text, stdout);
+    std::fputs("Report bugs to: " QUIBBET_BUG_ADDRESS "\n", stdout);
+    if (QUIBBET_HOMEPAGE[0] != '\0') std::fputs("quibbet home page: <" QUIBBET_HOMEPAGE ">\n", stdout);
     return answered(program);
 }
 

@@ -61,7 +61,8 @@ const char* const usage =
     "is missing. See CONTAINMENT in the manual.\n"
     "\n"
     "Exit status: 0 no finding, 1 a finding (report on standard output, files in\n"
-    "the save folder), 2 a bad option or a fault of the brute-force solver.\n" QUIBBET_MANUAL_LINE("quibbet_stress");
+    "the save folder), 2 a bad option, a solver that cannot be run as given, a\n"
+    "fault of the brute-force solver, or trouble (one line on standard error).\n" QUIBBET_MANUAL_LINE("quibbet_stress");
 
 namespace {
 
