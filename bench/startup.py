@@ -18,7 +18,9 @@ loaded, file work, exit, reaped. Printed for each: min, median and max
 over the rounds, and each solver's time over the C program's, round by
 round. DIR is the work folder, by default the machine's fastest (a memory
 file system: /dev/shm or $XDG_RUNTIME_DIR), where syncing costs nothing,
-so the figures are start-up and not the disk. The script only reports.
+so the figures are start-up and not the disk. The script only reports:
+a solver past the goal (1.5 times the C program's start-up) is a figure
+like any other, and the status 0 all the same.
 """
 import argparse
 import os
@@ -134,9 +136,9 @@ def main():
             line = f"  {name:20} {spread(times[name], 1000)} ms"
             if against:
                 ratios = [x / y for x, y in zip(times[name], times[against])]
-                med = statistics.median(ratios)
-                line += (f", over the C program's {spread(ratios)}: "
-                         f"{'within' if med <= GOAL else 'NOT within'} {GOAL}x")
+                # A figure beside the goal, never a verdict: the script only reports.
+                line += (f", {statistics.median(ratios):.2f}x of the C program's start-up "
+                         f"({min(ratios):.2f}x to {max(ratios):.2f}x by round; goal: at most {GOAL}x)")
             print(line)
         for name, rel, *_ in PROGRAMS[1::2]:
             print(f"  {name} needs: {libraries(where(rel))}")

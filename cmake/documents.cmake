@@ -132,15 +132,16 @@ string(REGEX REPLACE "^.*\nCopyright [^\n]*\n\n" "" licence "${licence}")
 string(REGEX REPLACE "\n$" "" licence "${licence}")
 string(REPLACE "\n\n" "\n.\n" licence "${licence}")
 string(REPLACE "\n" "\n " licence "${licence}")
-set(source_line "")
-if(QUIBBET_HOMEPAGE)
-  set(source_line "Source: ${QUIBBET_HOMEPAGE}\n")
+# (Source, the home page, only where the build has one.)
+set(source_field "")
+if(NOT QUIBBET_HOMEPAGE STREQUAL "")
+  set(source_field "Source: ${QUIBBET_HOMEPAGE}\n")
 endif()
 file(WRITE ${PROJECT_BINARY_DIR}/doc/copyright
      "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
      "Upstream-Name: quibbet\n"
      "Upstream-Contact: ${QUIBBET_CONTACT}\n"
-     "${source_line}"
+     "${source_field}"
      "\n"
      "Files: *\n"
      "Copyright: ${QUIBBET_COPYRIGHT_YEAR} the quibbet authors\n"

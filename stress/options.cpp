@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <getopt.h>
+
 #include "common/command_line.hpp"
 #include "common/score.hpp"
 
@@ -59,7 +61,8 @@ const char* const usage =
     "is missing. See CONTAINMENT in the manual.\n"
     "\n"
     "Exit status: 0 no finding, 1 a finding (report on standard output, files in\n"
-    "the save folder), 2 a bad option or a fault of the brute-force solver.\n" QUIBBET_MANUAL_LINE("quibbet_stress");
+    "the save folder), 2 a bad option, a solver that cannot be run as given, a\n"
+    "fault of the brute-force solver, or trouble (one line on standard error).\n" QUIBBET_MANUAL_LINE("quibbet_stress");
 
 namespace {
 
@@ -83,6 +86,87 @@ bool seconds(const char* s, double& v) {
     return true;
 }
 
+// The options, for getopt_long: each by a code of its own, above any
+// character.
+namespace code {
+enum : int {
+    fast = 256,
+    brute,
+    cases,
+    seconds,
+    seed,
+    max_n,
+    jobs,
+    timeout,
+    memory,
+    save,
+    no_save,
+    save_tests,
+    file,
+    gen,
+    no_shrink,
+    large,
+    reference,
+    slow,
+    help,
+    version
+};
+}  // namespace code
+const ::option table[] = {
+    {"fast", required_argument, nullptr, code::fast},
+    {"brute", required_argument, nullptr, code::brute},
+    {"cases", required_argument, nullptr, code::cases},
+    {"seconds", required_argument, nullptr, code::seconds},
+    {"seed", required_argument, nullptr, code::seed},
+    {"max-n", required_argument, nullptr, code::max_n},
+    {"jobs", required_argument, nullptr, code::jobs},
+    {"timeout", required_argument, nullptr, code::timeout},
+    {"memory", required_argument, nullptr, code::memory},
+    {"save", required_argument, nullptr, code::save},
+    {"no-save", no_argument, nullptr, code::no_save},
+    {"save-tests", required_argument, nullptr, code::save_tests},
+    {"file", required_argument, nullptr, code::file},
+    {"gen", required_argument, nullptr, code::gen},
+    {"no-shrink", no_argument, nullptr, code::no_shrink},
+    {"large", no_argument, nullptr, code::large},
+    {"reference", required_argument, nullptr, code::reference},
+    {"slow", required_argument, nullptr, code::slow},
+    {"help", no_argument, nullptr, code::help},
+    {"version", no_argument, nullptr, code::version},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The option of a code, or null.
+const ::option* of(int c) {
+    for (const ::option* t = table; t->name != nullptr; ++t)
+        if (t->val == c) return t;
+    return nullptr;
+}
+
+// The line for a word getopt_long refused: an option unknown, ambiguous
+// (an abbreviation of two or more), given a value it takes none of, or
+// without the value it needs. `word` is the whole word, `c` getopt's
+// optopt: the option's code, a short option's character, or 0 for a long
+// option it could not name.
+std::string refused(const char* word, int c) {
+    if (const ::option* t = of(c); t != nullptr)
+        return "option '--" + std::string(t->name) +
+               (t->has_arg == no_argument ? "' takes no value" : "' needs a value");
+    if (c == 0 && word[0] == '-' && word[1] == '-') {
+        const std::string given(word + 2, std::strcspn(word + 2, "="));
+        std::string which;
+        int many = 0;
+        for (const ::option* t = table; t->name != nullptr && !given.empty(); ++t)
+            if (std::strncmp(t->name, given.c_str(), given.size()) == 0)
+                ++many, which += (which.empty() ? "--" : ", --") + std::string(t->name);
+        if (many > 1) {
+            const std::size_t last = which.rfind(", ");
+            return "ambiguous option '--" + given + "': " + which.replace(last, 2, " or ");
+        }
+    }
+    return "unknown option '" + std::string(word) + "'";
+}
+
 bool unsigned64(const char* s, std::uint64_t& v) {
     if (*s < '0' || *s > '9') return false;
     char* end = nullptr;
@@ -96,102 +180,104 @@ bool unsigned64(const char* s, std::uint64_t& v) {
 }  // namespace
 
 std::string parse(int argc, char** argv, options& o) {
-    // As GNU tools read a command line: the options in order, the first of
-    // --help and --version ending the reading (what follows is ignored); a
-    // word that is no option is refused only once the whole line is read.
+    // As GNU tools read a command line, with getopt_long: the options in
+    // order, each long option also by any prefix that names no other
+    // (--see 7), its value in the next word or after '=', and -- the end of
+    // the options; the first of --help and --version ends the reading (what
+    // follows is ignored); a word that is no option is refused only once
+    // the whole line is read. The '-' that starts the options string has
+    // getopt_long hand back each such word where it stands (as code 1):
+    // no word of argv is moved (main reads it twice; the tests keep
+    // theirs), and POSIXLY_CORRECT changes nothing. Its ':', and opterr =
+    // 0, have getopt_long print nothing: every line is this program's own.
+    // optind = 0 starts getopt_long afresh, on glibc and on MinGW-w64 alike
+    // (which sets optreset then), so that a line can be read again.
+    opterr = 0;
+    optind = 0;
     std::string stray;
-    for (int k = 1; k < argc; ++k) {
-        std::string arg = argv[k];
-        if (arg == "--help") {
-            o.help = true;
-            return {};
-        }
-        if (arg == "--version") {
-            o.version = true;
-            return {};
-        }
-        if (arg == "--no-shrink") {
-            o.shrink = false;
+    const auto unexpected = [&stray](const char* word) {
+        if (stray.empty())
+            stray = "unexpected argument '" + std::string(word) + "': the options take no file names but after --file";
+    };
+    for (;;) {
+        // The word getopt_long reads now: no word is moved, and none is
+        // left half read (a short option is refused), so it is this one.
+        const int at = optind == 0 ? 1 : optind;
+        const int c = ::getopt_long(argc, argv, "-:", table, nullptr);
+        if (c == -1) break;
+        if (c == 1) {
+            unexpected(optarg);
             continue;
         }
-        if (arg == "--no-save") {
-            o.keep = false;
+        const ::option* t = of(c);
+        if (t == nullptr) return refused(at < argc ? argv[at] : "", optopt);
+        switch (c) {
+            case code::help: o.help = true; return {};
+            case code::version: o.version = true; return {};
+            case code::no_shrink: o.shrink = false; continue;
+            case code::no_save: o.keep = false; continue;
+            case code::large: o.large = true; continue;
+            default: break;
+        }
+        const std::string name = "--" + std::string(t->name), value = optarg;
+        std::string* text = nullptr;
+        switch (c) {
+            case code::fast: text = &o.fast; break;
+            case code::brute: text = &o.brute; break;
+            case code::save: text = &o.save, o.save_given = true; break;
+            case code::save_tests: text = &o.save_tests; break;
+            case code::file: text = &o.file; break;
+            case code::gen: text = &o.gen; break;
+            case code::reference: text = &o.reference; break;
+            default: break;
+        }
+        if (text != nullptr) {
+            if (value.empty()) return "option '" + name + "' needs a value";
+            *text = value;
             continue;
         }
-        if (arg == "--large") {
-            o.large = true;
-            continue;
-        }
-        std::string name = arg, value;
-        bool has_value = false;
-        if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            name = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-            has_value = true;
-        }
-        static const char* const valued[] = {"--fast",  "--brute", "--cases",   "--seconds", "--seed",
-                                             "--max-n", "--jobs",  "--timeout", "--save",    "--reference",
-                                             "--slow",  "--file",  "--memory",  "--gen",     "--save-tests"};
-        bool known = false;
-        for (const char* v : valued) known = known || name == v;
-        if (!known) {
-            if (arg.rfind('-', 0) == 0 && arg.size() > 1) return "unknown option '" + arg + "'";
-            if (stray.empty())
-                stray = "unexpected argument '" + arg + "': the options take no file names but after --file";
-            continue;
-        }
-        if (!has_value) {
-            if (k + 1 == argc) return "option '" + name + "' needs a value";
-            value = argv[++k];
-        }
-        const char* v = value.c_str();
+        const char* v = optarg;
         long long x = 0;
         std::string bad = "option '" + name;
         bad += "': '" + value;
         bad += "' is not ";
-        if (name == "--fast")
-            o.fast = value;
-        else if (name == "--brute")
-            o.brute = value;
-        else if (name == "--save")
-            o.save = value, o.save_given = true;
-        else if (name == "--file")
-            o.file = value;
-        else if (name == "--gen")
-            o.gen = value;
-        else if (name == "--save-tests")
-            o.save_tests = value;
-        else if (name == "--reference")
-            o.reference = value;
-        else if (name == "--cases") {
-            if (!whole(v, 1, 1000000000000LL, x)) return bad + "a number of cases from 1";
-            o.cases = x;
-        } else if (name == "--max-n") {
-            if (!whole(v, 0, fast_positions, x))
-                return bad + "a number of positions from 0 to " + std::to_string(fast_positions);
-            o.max_n = static_cast<int>(x);
-            o.max_n_given = true;
-        } else if (name == "--memory") {
-            if (!whole(v, 1, 1LL << 30, x)) return bad + "a number of MiB from 1";
-            o.memory = x;
-        } else if (name == "--jobs") {
-            if (!whole(v, 1, 1024, x)) return bad + "a number of jobs from 1 to 1024";
-            o.jobs = static_cast<int>(x);
-        } else if (name == "--seconds") {
-            if (!seconds(v, o.seconds)) return bad + "a positive number of seconds";
-        } else if (name == "--timeout") {
-            if (!seconds(v, o.timeout)) return bad + "a positive number of seconds";
-        } else if (name == "--slow") {
-            if (!seconds(v, o.slow) || o.slow <= 1) return bad + "a factor above 1";
-        } else if (name == "--seed") {
-            if (!unsigned64(v, o.seed)) return bad + "a seed from 0 to 18446744073709551615";
-            o.seeded = true;
+        switch (c) {
+            case code::cases:
+                if (!whole(v, 1, 1000000000000LL, x)) return bad + "a number of cases from 1";
+                o.cases = x;
+                break;
+            case code::max_n:
+                if (!whole(v, 0, fast_positions, x))
+                    return bad + "a number of positions from 0 to " + std::to_string(fast_positions);
+                o.max_n = static_cast<int>(x);
+                o.max_n_given = true;
+                break;
+            case code::memory:
+                if (!whole(v, 1, 1LL << 30, x)) return bad + "a number of MiB from 1";
+                o.memory = x;
+                break;
+            case code::jobs:
+                if (!whole(v, 1, 1024, x)) return bad + "a number of jobs from 1 to 1024";
+                o.jobs = static_cast<int>(x);
+                break;
+            case code::seconds:
+                if (!seconds(v, o.seconds)) return bad + "a positive number of seconds";
+                break;
+            case code::timeout:
+                if (!seconds(v, o.timeout)) return bad + "a positive number of seconds";
+                break;
+            case code::slow:
+                if (!seconds(v, o.slow) || o.slow <= 1) return bad + "a factor above 1";
+                break;
+            case code::seed:
+                if (!unsigned64(v, o.seed)) return bad + "a seed from 0 to 18446744073709551615";
+                o.seeded = true;
+                break;
+            default: break;
         }
-        if ((name == "--fast" || name == "--brute" || name == "--save" || name == "--file" || name == "--reference" ||
-             name == "--gen" || name == "--save-tests") &&
-            value.empty())
-            return "option '" + name + "' needs a value";
     }
+    // The words after --, if any: none is an option.
+    if (optind < argc) unexpected(argv[optind]);
     if (o.large && !o.max_n_given) o.max_n = fast_positions;
     if (!o.large && !o.reference.empty()) return "option '--reference' is for --large; the default mode has --brute";
     if (!o.gen.empty() && !o.file.empty()) return "options '--gen' and '--file' both give the files: give one";

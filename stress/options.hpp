@@ -30,11 +30,15 @@ struct options {
     bool help = false, version = false;
 };
 
-// Reads argv into o. Returns an empty string, or the one line that says
-// what is wrong. The first of --help and --version sets o.help or
-// o.version and ends the reading, as GNU tools have it: the rest of the
-// line is not looked at. (main answers them with print_help and
-// print_version of common/command_line.hpp.)
+// Reads argv into o, with the system's getopt_long, as GNU tools read a
+// line: a long option also by any prefix that names no other (--see 7),
+// its value in the next word or after '=', -- the end of the options.
+// Returns an empty string, or the one line that says what is wrong (an
+// option unknown or ambiguous is one). The first of --help and --version
+// sets o.help or o.version and ends the reading, as GNU tools have it: the
+// rest of the line is not looked at. (main answers them with print_help
+// and print_version of common/command_line.hpp.) argv is left as it is,
+// and may be read again.
 std::string parse(int argc, char** argv, options& o);
 
 extern const char* const usage;

@@ -90,10 +90,85 @@ TEST(Options, EachBadLineIsRefusedInItsOwnWords) {
         {{"--reference", "./r"}, "option '--reference' is for --large; the default mode has --brute"},
         {{"--large", "--brute", "./b"}, "option '--brute' is for the default mode; --large has --reference"},
         {{"my.in"}, "unexpected argument 'my.in': the options take no file names but after --file"},
+        // The grammar of getopt_long, in this program's words.
+        {{"--s", "1"}, "ambiguous option '--s': --seconds, --seed, --save, --save-tests or --slow"},
+        {{"--no-s"}, "ambiguous option '--no-s': --no-save or --no-shrink"},
+        {{"--sa=d"}, "ambiguous option '--sa': --save or --save-tests"},
+        {{"--cas", "0"}, "option '--cases': '0' is not a number of cases from 1"},
+        {{"--cas"}, "option '--cases' needs a value"},
+        {{"--fi="}, "option '--file' needs a value"},
+        {{"--large=1"}, "option '--large' takes no value"},
+        {{"--help=x"}, "option '--help' takes no value"},
+        {{"--seedy", "1"}, "unknown option '--seedy'"},
+        {{"--frob=1"}, "unknown option '--frob=1'"},
+        {{"--=1"}, "unknown option '--=1'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"-xy"}, "unknown option '-xy'"},
+        {{"--", "--cases", "7"}, "unexpected argument '--cases': the options take no file names but after --file"},
+        {{"--seed", "1", "--", "my.in"},
+         "unexpected argument 'my.in': the options take no file names but after --file"},
+        {{"--", "--"}, "unexpected argument '--': the options take no file names but after --file"},
+        {{"-"}, "unexpected argument '-': the options take no file names but after --file"},
+        // A word is refused once the line is read: a bad option after it first.
+        {{"my.in", "--bogus"}, "unknown option '--bogus'"},
+        {{"my.in", "--", "x.in"}, "unexpected argument 'my.in': the options take no file names but after --file"},
     };
     for (const auto& row : rows) {
         options o;
         EXPECT_EQ(parsed(row.args, o), row.said) << row.args[0];
+    }
+}
+
+TEST(Options, LongOptionsByAbbreviationAndDoubleDash) {
+    options o;
+    EXPECT_EQ(parsed({"--see", "1", "--ca=7", "--no-sh", "--save-", "t", "--fa", "./f", "--fi", "x.in", "--"}, o), "");
+    EXPECT_TRUE(o.seeded);
+    EXPECT_EQ(o.seed, 1U);
+    EXPECT_EQ(o.cases, 7);
+    EXPECT_FALSE(o.shrink);
+    EXPECT_EQ(o.save_tests, "t");
+    EXPECT_EQ(o.fast, "./f");
+    EXPECT_EQ(o.file, "x.in");
+    // An exact name is no abbreviation of a longer one.
+    options exact;
+    EXPECT_EQ(parsed({"--save", "d"}, exact), "");
+    EXPECT_EQ(exact.save, "d");
+    EXPECT_TRUE(exact.save_tests.empty());
+    // A value is the next word, whatever it looks like; the last one given counts.
+    options next;
+    EXPECT_EQ(parsed({"--fast", "--", "--cases", "3", "--cases", "4"}, next), "");
+    EXPECT_EQ(next.fast, "--");
+    EXPECT_EQ(next.cases, 4);
+    options help, version;
+    EXPECT_EQ(parsed({"--h"}, help), "");
+    EXPECT_TRUE(help.help);
+    EXPECT_EQ(parsed({"--vers", "--bogus"}, version), "");
+    EXPECT_TRUE(version.version);
+    options after;
+    EXPECT_EQ(parsed({"--", "--help"}, after),
+              "unexpected argument '--help': the options take no file names but after --file");
+    EXPECT_FALSE(after.help);
+}
+
+// Read twice, a line gives the same: the reading starts afresh, and moves
+// no word of the caller's argv, even after a word that is no option or
+// a reading ended half-way.
+TEST(Options, EveryReadingStartsAfresh) {
+    std::vector<std::string> args = {"quibbet_stress", "my.in", "--seed", "5", "--", "x"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::vector<char*> before = argv;
+    for (int k = 0; k < 3; ++k) {
+        options o;
+        EXPECT_EQ(parse(static_cast<int>(args.size()), argv.data(), o),
+                  "unexpected argument 'my.in': the options take no file names but after --file");
+        EXPECT_EQ(o.seed, 5U);
+        EXPECT_EQ(argv, before);
+        options ended;
+        EXPECT_EQ(parsed({"--cases", "3", "--help", "--seed"}, ended), "");
+        options bad;
+        EXPECT_EQ(parsed({"-xy"}, bad), "unknown option '-xy'");
     }
 }
 
