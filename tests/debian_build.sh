@@ -5,7 +5,8 @@
 # debian/, built with dpkg-buildpackage -us -uc -b. debhelper configures,
 # builds and runs every test (dh_auto_test, with no override) under the
 # packager's flags (-g -O2 and the hardening), from make and ninja. The
-# .deb must be made; its log is shown when the build fails.
+# .deb must be made; its log is shown when the build fails. The archive
+# must hold the files git tracks, and package_source make no other.
 #   debian_build.sh BUILD
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,6 +17,17 @@ cmake --build "$build" --target package_source >"$work/dist.log" 2>&1 || { cat "
 archive=$(ls "$build"/packages/quibbet-*.tar.gz | grep -v -- '-linux-' | head -n 1)
 version=$(basename "$archive" .tar.gz)
 version=${version#quibbet-}
+# package_source is the source archive: the files git tracks in HEAD, and
+# no archive of CPack's own (of the whole folder, build folders included).
+if ls "$build"/packages | grep -E -- '-Source|\.tar\.(Z|bz2|xz)$'; then
+    echo "FAIL: package_source made archives of CPack's own"
+    exit 1
+fi
+if ! diff <(tar -tzf "$archive" | grep -v '/$' | sed "s|^quibbet-$version/||" | sort) \
+    <(git -C "$here/.." ls-tree -r --name-only HEAD | sort); then
+    echo "FAIL: the source archive's files (<) are not those git tracks (>)"
+    exit 1
+fi
 cp "$archive" "$work/quibbet_$version.orig.tar.gz"
 tar -xzf "$archive" -C "$work"
 cp -r "$here/debian" "$work/quibbet-$version/debian"
