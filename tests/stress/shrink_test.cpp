@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
+#include <iterator>
 #include <set>
 
 #include "stress/draw.hpp"
@@ -227,6 +229,55 @@ TEST(Draw, FilesAreValidRepeatableAndSpread) {
     EXPECT_NE(draw(42, 1, 10).text(), draw(43, 1, 10).text());
     EXPECT_NE(case_seed(42, 1), case_seed(42, 2));
     EXPECT_NE(case_seed(42, 1), case_seed(43, 1));
+}
+
+// Each shape of a turn the drawn files have (README's list: constant, all
+// zero, all negative, all positive, rising, falling, the 32-bit limits)
+// is drawn, each in about one turn of twelve. Told apart on turns of 20
+// positions or more, where no other shape gives it by chance; a turn all
+// negative or all positive in no order, as a rising or falling one is a
+// shape of its own.
+TEST(Draw, EveryShapeOfATurnIsDrawn) {
+    struct facts {
+        bool same = true, rising = true, falling = true, negative = true, positive = true, zero = true, limits = true,
+             a_limit = false;
+    };
+    const struct {
+        const char* what;
+        bool (*is)(const facts&);
+    } shapes[] = {
+        {"constant", [](const facts& t) { return t.same && !t.zero; }},
+        {"all zero", [](const facts& t) { return t.zero; }},
+        {"all negative", [](const facts& t) { return t.negative && !t.rising && !t.falling; }},
+        {"all positive", [](const facts& t) { return t.positive && !t.rising && !t.falling; }},
+        {"rising", [](const facts& t) { return t.rising && !t.same; }},
+        {"falling", [](const facts& t) { return t.falling && !t.same; }},
+        {"the 32-bit limits", [](const facts& t) { return t.limits && t.a_limit; }},
+    };
+    int turns_seen = 0, seen[std::size(shapes)] = {};
+    for (std::uint64_t k = 1; k <= 2000; ++k) {
+        const score_file f = draw(42, k, 40);
+        if (f.n < 20) continue;
+        for (int turn = 0; turn < f.m; ++turn) {
+            facts t;
+            for (int i = 0; i < f.n; ++i) {
+                const int v = f.at(turn, i), before = f.at(turn, i == 0 ? 0 : i - 1);
+                t.same = t.same && v == f.at(turn, 0);
+                t.rising = t.rising && v >= before;
+                t.falling = t.falling && v <= before;
+                t.negative = t.negative && v < 0;
+                t.positive = t.positive && v > 0;
+                t.zero = t.zero && v == 0;
+                t.limits = t.limits && (v == INT_MIN || v == INT_MAX || (v >= -1 && v <= 1));
+                t.a_limit = t.a_limit || v == INT_MIN || v == INT_MAX;
+            }
+            ++turns_seen;
+            for (std::size_t s = 0; s < std::size(shapes); ++s) seen[s] += shapes[s].is(t);
+        }
+    }
+    ASSERT_GT(turns_seen, 2000);
+    for (std::size_t s = 0; s < std::size(shapes); ++s)
+        EXPECT_GE(seen[s], turns_seen / 24) << shapes[s].what << ": " << seen[s] << " of " << turns_seen << " turns";
 }
 
 }  // namespace
