@@ -11,11 +11,17 @@ path[quibbet_stress]=${QUIBBET_STRESS:?}
 wrong=${QUIBBET_WRONG_DIR:?}
 exe=$([[ -n $windows ]] && echo .exe)
 
+# README's worked example, byte for byte (the block saved as my-scores.txt).
+awk '/^```text my-scores.txt$/ { on = 1; next } on && /^```$/ { exit } on' "$(dirname "$0")/../../README.md" \
+    >"$work/worked_example"
+[[ -s $work/worked_example ]] || bad "stress: README's worked example" "no block 'text my-scores.txt' in README.md"
+
 # found FAULT KIND SHRUNK [OPTION...]: the stress tester, with its default
 # cases, finds the fault, says what kind of finding it is, shrinks it to
 # SHRUNK (printf's format), and the saved files reproduce it by hand. KIND
-# starts with "trial: " for a fault the trial file (README's worked
-# example) shows before any case is drawn.
+# starts with "trial: " for a fault the trial file shows before any case
+# is drawn: the file as drawn is then README's worked example, byte for
+# byte.
 found() {
     local fault=$1 kind=$2 shrunk=$3 solver="$wrong/wrong_$1$exe"
     fresh
@@ -31,6 +37,8 @@ found() {
     [[ $line == $where"$kind" ]] || { bad "$name" "reported as '$line'"; return; }
     [[ $(cat stress-finding/1/7.in) == "$(printf "$shrunk")" ]] ||
         { bad "$name" "shrunk to '$(cat stress-finding/1/7.in)', expected '$(printf "$shrunk")'"; return; }
+    [[ $2 != "trial: "* ]] || cmp -s stress-finding/1/original.in "$work/worked_example" ||
+        { bad "$name" "the trial file is not README's worked example: '$(cat stress-finding/1/original.in)'"; return; }
     [[ $(cat stress-finding/1/report.txt) == "$(sed 1d <<<"$out")" ]] || { bad "$name" "report.txt is not the report"; return; }
     # By hand: the saved file in fresh folders, each program as it is.
     mkdir by-hand-fast by-hand-brute
