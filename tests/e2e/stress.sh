@@ -236,6 +236,25 @@ run_args quibbet_stress --seed 8 --cases 5 --save-tests judge
 mkdir by-judge && cp judge/1.in by-judge/7.in
 (cd by-judge && ${QUIBBET_RUNNER:-} "${path[quibbet]}") && cmp -s by-judge/7.out judge/1.out && ok ||
     bad "stress: --save-tests, a pair quibbet passes" "$(cat by-judge/7.out) against $(cat judge/1.out)"
+# Written again, each pair replaces the one there, its mode kept; where
+# that mode cannot be set, that is trouble, and the pairs there stay.
+chmod 640 judge/1.in judge/2.out
+before=$(cd judge && snapshot)
+run_args quibbet_stress --seed 8 --cases 5 --save-tests judge
+[[ $status == 0 && $(tail -n 1 <<<"${out%$'\n'}") == "quibbet_stress: 2 findings written as tests in judge (N.in and N.out, N: 1, 2)" &&
+    $(cd judge && snapshot) == "$before" ]] && ok ||
+    bad "stress: --save-tests over the pairs there" "status $status, '$err', $(cd judge && snapshot | head -4 | tr '\n' ' ')"
+if [[ -z $windows ]] && command -v strace >/dev/null; then
+    # (strace leaves the solvers at their exec; LeakSanitizer cannot work
+    # in a traced process.)
+    ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0 invoke 7 strace -f -b execve -qq -o /dev/null -e inject=fchmod:error=EIO \
+        "${path[quibbet_stress]}" --seed 8 --cases 5 --save-tests judge
+    [[ $status == 2 && $err == "quibbet_stress: cannot save judge/1.in: Input/output error" &&
+        $(cd judge && snapshot) == "$before" ]] && ok ||
+        bad "stress: --save-tests, a mode that cannot be set" "status $status, '$err', $(cd judge && snapshot | head -4 | tr '\n' ' ')"
+else
+    echo "skipped: stress: --save-tests, a mode that cannot be set (needs Linux and strace)"
+fi
 # A finding whose file is kept already is not kept again.
 run_args quibbet_stress --fast "$wrong/wrong_overflow$exe" --file stress-finding/1/7.in
 [[ $status == 1 && $out == *"saved in stress-finding/1: "* && $(ls stress-finding) == $'1\n2' ]] && ok ||
