@@ -608,6 +608,7 @@ done <<'ROWS'
 2 3 4294967296\n|header: t is not a 32-bit integer
 2 -3 1\n|header: m = -3 is negative
 2 3 1\n1 2\n1 two\n|turn 2: score 2 of 2 is not a number
+2 3 1\n0 0\n2147483648 0\n0 0\n|turn 2: score 1 of 2 is not a 32-bit integer
 2 3 1\n1 2\n1 2\n1|input ends in turn 3 of 3 after 1 of 2 scores
 ROWS
 if [[ -z $windows ]]; then
