@@ -172,6 +172,26 @@ TEST(Shrink, KeepsAFaultOfSizeWithItsCauseAtTheEnd) {
     EXPECT_LT(tries, 400);
 }
 
+// A file of more than 512 scores (3 turns of 256) loses its scores by
+// blocks of a turn, halving down to an eighth of it: of the one turn that
+// must keep a positive score at position 101, the block of 32 holding it
+// stays as it was, all else goes to 0. And the shrink ends: a step that
+// never would (one walking backwards, round candidates seen before) is
+// cut short by the stop asked before each candidate, and said.
+TEST(Shrink, ALargeFileLosesItsScoresByBlocksAndEnds) {
+    const int n = 256;
+    long long tries = 0, asked = 0;
+    bool stopped = false;
+    const score_file kept = shrink(
+        file_of(n, n, std::vector<int>(3 * n, 7)), [&](const score_file& c) { return c.n == n && c.at(1, 100) > 0; },
+        tries, turns, [&] { return ++asked > 100000; }, &stopped);
+    EXPECT_FALSE(stopped) << asked << " candidates";
+    score_file smallest = file_of(n, 0, std::vector<int>(3 * n, 0));
+    for (int i = 96; i < 128; ++i) smallest.at(1, i) = 7;
+    EXPECT_EQ(kept.text(), smallest.text());
+    EXPECT_LT(tries, 100);
+}
+
 // About 32 tries for the score itself, a few more for the other steps.
 TEST(Shrink, TakesAboutThirtyTriesForOneLargeScore) {
     long long tries = 0;
