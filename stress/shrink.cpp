@@ -26,9 +26,11 @@ struct shrinker {
     std::unordered_map<std::size_t, bool> seen;  // by the hash of a candidate's text
 
     bool keeps(const score_file& c) {
+        // Asked of a candidate seen before too: a step that goes round in
+        // circles stops as well.
+        if (stop && stop()) throw cut_short{};
         const std::size_t key = std::hash<std::string>{}(c.text());
         if (const auto at = seen.find(key); at != seen.end()) return at->second;
-        if (stop && stop()) throw cut_short{};
         ++tries;
         return seen[key] = shows(c);
     }

@@ -40,8 +40,9 @@
 
 namespace quibbet::stress {
 
-// `stop`, when given, is asked before each try: once it says true, the
-// smallest file so far is returned, and `stopped` (when given) set.
+// `stop`, when given, is asked before each candidate, one seen before
+// too: once it says true, the smallest file so far is returned, and
+// `stopped` (when given) set.
 score_file shrink(score_file f, const std::function<bool(const score_file&)>& shows, long long& tries,
                   int least_turns = turns, const std::function<bool()>& stop = {}, bool* stopped = nullptr);
 

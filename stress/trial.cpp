@@ -20,7 +20,9 @@ bool reads_standard_input(checker& c, const score_file& f) {
 }  // namespace
 
 score_file trial_file() {
-    return score_file{6, 3, {2, -5, 1, 1, 1, -9, 3, -1, -1, 3, 0, 0, -4, -2, -7, -1, -3, -8}, 3, {}, {}};
+    score_file f{6, 3, {2, -5, 1, 1, 1, -9, 3, -1, -1, 3, 0, 0, -4, -2, -7, -1, -3, -8}, 3, {}, {}};
+    f.form.bare_ends = true;  // README's bytes: no space after a line's last score
+    return f;
 }
 
 verdict trial(checker& c, const score_file& f) {

@@ -9,7 +9,8 @@
 
 namespace quibbet::stress {
 
-// The trial file: six positions, three turns, t = 3.
+// The trial file: six positions, three turns, t = 3, byte for byte the
+// worked example of README (in its second turn a tie of four spans).
 score_file trial_file();
 
 // Throws user_error, with a hint, for a reference that fails on the trial

@@ -199,6 +199,14 @@ fault "fast: replaces 7.out, keeps its special bits" quibbet mode_1604 - 0 "" ""
 fault "fast: replaces 7.out, keeps another user's ownership" quibbet owned_other - 0 "" "" kept_owner
 fault "fast: a new 7.out as the umask says" quibbet small_new "mask 027" 0 "" "" umask_640
 fault "gen: replaces 3.in, keeps its mode" quibbet_gen gen_mode_600 - 0 "" "" gen_kept_600
+# The mode set on the new file fails: the earlier file stays. A call
+# that failed before and was made good (faccessat2 missing, as on kernels
+# before 5.8, where the C library falls back) leaves errno set: no error
+# for all that.
+fault "fast: replaces 7.out, its mode cannot be set" quibbet mode_604 "inject fchmod:error=EIO:when=1 --" 1 "quibbet: 7.out: Input/output error" "" -
+fault "gen: replaces 3.in, its mode cannot be set" quibbet_gen gen_mode_600 "inject fchmod:error=EIO:when=1 --" 1 "quibbet_gen: 3.in: Input/output error" "" -
+fault "fast: replaces 7.out, keeps its mode, errno set before" quibbet mode_604 "inject faccessat2:error=ENOSYS --" 0 "" "" kept_604
+fault "gen: replaces 3.in, keeps its mode, errno set before" quibbet_gen gen_mode_600 "inject faccessat2:error=ENOSYS --" 0 "" "" gen_kept_600
 fault "fast: another user's writable 7.out, in place" quibbet roots_open as_other 0 "" "" in_place_roots
 fault "fast: another user's 7.out in a sticky folder, in place" quibbet sticky as_other 0 "" "" in_place_roots
 fault "fast: own 7.out in a folder that allows no new file, in place" quibbet shut_own as_other 0 "" "" in_place_own

@@ -8,6 +8,7 @@
 # themselves never give, whatever the loader says (its wording differs
 # with what ran out: "error while loading shared libraries", "cannot
 # allocate TLS", "out of memory", ...).
+# Then quibbet_stress: a job of its search that runs out of memory.
 # Linux only.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -53,5 +54,27 @@ for program in quibbet quibbet_brute quibbet_gen; do
     done
     echo "$program: $runs limits tried"
 done
+
+# quibbet_stress: a job that runs out of memory is trouble, status 2 and
+# one line, never a search that ends with "no finding". With --large,
+# case 1 of seed 10 is a file of 1.2 million scores (99999 positions, 12
+# turns) that the job alone draws: 1 MiB above the least address space a
+# run of small files needs (--max-n 10), it has no room for it.
+path[quibbet_stress]=${QUIBBET_STRESS:?}
+stress=("${path[quibbet_stress]}" --large --seed 10 --cases 1 --jobs 1 --no-save)
+stress_runs() { fresh; invoke 2 memory "$1" "${stress[@]}" "${@:2}"; [[ $status == 0 ]]; }
+low=1024 high=262144
+if stress_runs $high --max-n 10; then
+    while ((high - low > 64)); do
+        mid=$(((low + high) / 2))
+        if stress_runs $mid --max-n 10; then high=$mid; else low=$mid; fi
+    done
+    echo "quibbet_stress runs small files with $high KiB of address space"
+    fresh
+    invoke 2 memory $((high + 1024)) "${stress[@]}"
+    expect "quibbet_stress: a job out of memory, under $((high + 1024)) KiB" 2 "quibbet_stress: Cannot allocate memory" ""
+else
+    bad "quibbet_stress" "fails even with $high KiB: $err"
+fi
 
 finish memory

@@ -11,11 +11,17 @@ path[quibbet_stress]=${QUIBBET_STRESS:?}
 wrong=${QUIBBET_WRONG_DIR:?}
 exe=$([[ -n $windows ]] && echo .exe)
 
+# README's worked example, byte for byte (the block saved as my-scores.txt).
+awk '/^```text my-scores.txt$/ { on = 1; next } on && /^```$/ { exit } on' "$(dirname "$0")/../../README.md" \
+    >"$work/worked_example"
+[[ -s $work/worked_example ]] || bad "stress: README's worked example" "no block 'text my-scores.txt' in README.md"
+
 # found FAULT KIND SHRUNK [OPTION...]: the stress tester, with its default
 # cases, finds the fault, says what kind of finding it is, shrinks it to
 # SHRUNK (printf's format), and the saved files reproduce it by hand. KIND
-# starts with "trial: " for a fault the trial file (README's worked
-# example) shows before any case is drawn.
+# starts with "trial: " for a fault the trial file shows before any case
+# is drawn: the file as drawn is then README's worked example, byte for
+# byte.
 found() {
     local fault=$1 kind=$2 shrunk=$3 solver="$wrong/wrong_$1$exe"
     fresh
@@ -31,6 +37,8 @@ found() {
     [[ $line == $where"$kind" ]] || { bad "$name" "reported as '$line'"; return; }
     [[ $(cat stress-finding/1/7.in) == "$(printf "$shrunk")" ]] ||
         { bad "$name" "shrunk to '$(cat stress-finding/1/7.in)', expected '$(printf "$shrunk")'"; return; }
+    [[ $2 != "trial: "* ]] || cmp -s stress-finding/1/original.in "$work/worked_example" ||
+        { bad "$name" "the trial file is not README's worked example: '$(cat stress-finding/1/original.in)'"; return; }
     [[ $(cat stress-finding/1/report.txt) == "$(sed 1d <<<"$out")" ]] || { bad "$name" "report.txt is not the report"; return; }
     # By hand: the saved file in fresh folders, each program as it is.
     mkdir by-hand-fast by-hand-brute
@@ -228,6 +236,25 @@ run_args quibbet_stress --seed 8 --cases 5 --save-tests judge
 mkdir by-judge && cp judge/1.in by-judge/7.in
 (cd by-judge && ${QUIBBET_RUNNER:-} "${path[quibbet]}") && cmp -s by-judge/7.out judge/1.out && ok ||
     bad "stress: --save-tests, a pair quibbet passes" "$(cat by-judge/7.out) against $(cat judge/1.out)"
+# Written again, each pair replaces the one there, its mode kept; where
+# that mode cannot be set, that is trouble, and the pairs there stay.
+chmod 640 judge/1.in judge/2.out
+before=$(cd judge && snapshot)
+run_args quibbet_stress --seed 8 --cases 5 --save-tests judge
+[[ $status == 0 && $(tail -n 1 <<<"${out%$'\n'}") == "quibbet_stress: 2 findings written as tests in judge (N.in and N.out, N: 1, 2)" &&
+    $(cd judge && snapshot) == "$before" ]] && ok ||
+    bad "stress: --save-tests over the pairs there" "status $status, '$err', $(cd judge && snapshot | head -4 | tr '\n' ' ')"
+if [[ -z $windows ]] && command -v strace >/dev/null; then
+    # (strace leaves the solvers at their exec; LeakSanitizer cannot work
+    # in a traced process.)
+    ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0 invoke 7 strace -f -b execve -qq -o /dev/null -e inject=fchmod:error=EIO \
+        "${path[quibbet_stress]}" --seed 8 --cases 5 --save-tests judge
+    [[ $status == 2 && $err == "quibbet_stress: cannot save judge/1.in: Input/output error" &&
+        $(cd judge && snapshot) == "$before" ]] && ok ||
+        bad "stress: --save-tests, a mode that cannot be set" "status $status, '$err', $(cd judge && snapshot | head -4 | tr '\n' ' ')"
+else
+    echo "skipped: stress: --save-tests, a mode that cannot be set (needs Linux and strace)"
+fi
 # A finding whose file is kept already is not kept again.
 run_args quibbet_stress --fast "$wrong/wrong_overflow$exe" --file stress-finding/1/7.in
 [[ $status == 1 && $out == *"saved in stress-finding/1: "* && $(ls stress-finding) == $'1\n2' ]] && ok ||
@@ -588,6 +615,7 @@ done <<'ROWS'
 2 3 4294967296\n|header: t is not a 32-bit integer
 2 -3 1\n|header: m = -3 is negative
 2 3 1\n1 2\n1 two\n|turn 2: score 2 of 2 is not a number
+2 3 1\n0 0\n2147483648 0\n0 0\n|turn 2: score 1 of 2 is not a 32-bit integer
 2 3 1\n1 2\n1 2\n1|input ends in turn 3 of 3 after 1 of 2 scores
 ROWS
 if [[ -z $windows ]]; then

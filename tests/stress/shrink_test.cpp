@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
+#include <iterator>
 #include <set>
 
 #include "stress/draw.hpp"
@@ -170,6 +172,26 @@ TEST(Shrink, KeepsAFaultOfSizeWithItsCauseAtTheEnd) {
     EXPECT_LT(tries, 400);
 }
 
+// A file of more than 512 scores (3 turns of 256) loses its scores by
+// blocks of a turn, halving down to an eighth of it: of the one turn that
+// must keep a positive score at position 101, the block of 32 holding it
+// stays as it was, all else goes to 0. And the shrink ends: a step that
+// never would (one walking backwards, round candidates seen before) is
+// cut short by the stop asked before each candidate, and said.
+TEST(Shrink, ALargeFileLosesItsScoresByBlocksAndEnds) {
+    const int n = 256;
+    long long tries = 0, asked = 0;
+    bool stopped = false;
+    const score_file kept = shrink(
+        file_of(n, n, std::vector<int>(3 * n, 7)), [&](const score_file& c) { return c.n == n && c.at(1, 100) > 0; },
+        tries, turns, [&] { return ++asked > 100000; }, &stopped);
+    EXPECT_FALSE(stopped) << asked << " candidates";
+    score_file smallest = file_of(n, 0, std::vector<int>(3 * n, 0));
+    for (int i = 96; i < 128; ++i) smallest.at(1, i) = 7;
+    EXPECT_EQ(kept.text(), smallest.text());
+    EXPECT_LT(tries, 100);
+}
+
 // About 32 tries for the score itself, a few more for the other steps.
 TEST(Shrink, TakesAboutThirtyTriesForOneLargeScore) {
     long long tries = 0;
@@ -227,6 +249,55 @@ TEST(Draw, FilesAreValidRepeatableAndSpread) {
     EXPECT_NE(draw(42, 1, 10).text(), draw(43, 1, 10).text());
     EXPECT_NE(case_seed(42, 1), case_seed(42, 2));
     EXPECT_NE(case_seed(42, 1), case_seed(43, 1));
+}
+
+// Each shape of a turn the drawn files have (README's list: constant, all
+// zero, all negative, all positive, rising, falling, the 32-bit limits)
+// is drawn, each in about one turn of twelve. Told apart on turns of 20
+// positions or more, where no other shape gives it by chance; a turn all
+// negative or all positive in no order, as a rising or falling one is a
+// shape of its own.
+TEST(Draw, EveryShapeOfATurnIsDrawn) {
+    struct facts {
+        bool same = true, rising = true, falling = true, negative = true, positive = true, zero = true, limits = true,
+             a_limit = false;
+    };
+    const struct {
+        const char* what;
+        bool (*is)(const facts&);
+    } shapes[] = {
+        {"constant", [](const facts& t) { return t.same && !t.zero; }},
+        {"all zero", [](const facts& t) { return t.zero; }},
+        {"all negative", [](const facts& t) { return t.negative && !t.rising && !t.falling; }},
+        {"all positive", [](const facts& t) { return t.positive && !t.rising && !t.falling; }},
+        {"rising", [](const facts& t) { return t.rising && !t.same; }},
+        {"falling", [](const facts& t) { return t.falling && !t.same; }},
+        {"the 32-bit limits", [](const facts& t) { return t.limits && t.a_limit; }},
+    };
+    int turns_seen = 0, seen[std::size(shapes)] = {};
+    for (std::uint64_t k = 1; k <= 2000; ++k) {
+        const score_file f = draw(42, k, 40);
+        if (f.n < 20) continue;
+        for (int turn = 0; turn < f.m; ++turn) {
+            facts t;
+            for (int i = 0; i < f.n; ++i) {
+                const int v = f.at(turn, i), before = f.at(turn, i == 0 ? 0 : i - 1);
+                t.same = t.same && v == f.at(turn, 0);
+                t.rising = t.rising && v >= before;
+                t.falling = t.falling && v <= before;
+                t.negative = t.negative && v < 0;
+                t.positive = t.positive && v > 0;
+                t.zero = t.zero && v == 0;
+                t.limits = t.limits && (v == INT_MIN || v == INT_MAX || (v >= -1 && v <= 1));
+                t.a_limit = t.a_limit || v == INT_MIN || v == INT_MAX;
+            }
+            ++turns_seen;
+            for (std::size_t s = 0; s < std::size(shapes); ++s) seen[s] += shapes[s].is(t);
+        }
+    }
+    ASSERT_GT(turns_seen, 2000);
+    for (std::size_t s = 0; s < std::size(shapes); ++s)
+        EXPECT_GE(seen[s], turns_seen / 24) << shapes[s].what << ": " << seen[s] << " of " << turns_seen << " turns";
 }
 
 }  // namespace
