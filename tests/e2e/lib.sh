@@ -186,6 +186,13 @@ brute_case() {
 # (ctest has an entry for each part of a group cut into parts).
 part() { [[ -z ${QUIBBET_PART:-} || $QUIBBET_PART == "$1" ]]; }
 
+# skip_group NAME WHY: the whole group cannot run here: it says so, and
+# ends with status 77 (ctest counts it skipped), never as passed.
+skip_group() {
+    echo "skipped: $1 ($2)"
+    exit 77
+}
+
 # A test group's last line: its counts; the status says whether all passed,
 # or (77) that the part asked for checked nothing here: it was skipped.
 finish() {

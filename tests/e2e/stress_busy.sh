@@ -11,9 +11,7 @@ path[quibbet_stress]=${QUIBBET_STRESS:?}
 hostile=$(cd "$(dirname "$0")/../stress/hostile" && pwd)
 export QUIBBET_FAST=${path[quibbet]} QUIBBET_BRUTE=${path[quibbet_brute]} QUIBBET_WRONG_DIR=${QUIBBET_WRONG_DIR:?}
 if [[ -n $windows ]]; then
-    echo "skipped: stress_busy (POSIX shells and processes)"
-    finish stress_busy
-    exit
+    skip_group stress_busy "POSIX shells and processes"
 fi
 
 processors=$(nproc)

@@ -16,9 +16,7 @@ contained=$(cd "$(dirname "$0")/../stress/contained" && pwd)
 wrong=${QUIBBET_WRONG_DIR:?}
 export QUIBBET_FAST=${path[quibbet]} QUIBBET_BRUTE=${path[quibbet_brute]} QUIBBET_WRONG_DIR=$wrong
 if [[ -n $windows ]]; then
-    echo "skipped: stress_contained (Linux namespaces and Landlock)"
-    finish stress_contained
-    exit
+    skip_group stress_contained "Linux namespaces and Landlock"
 fi
 
 # What this system gives: a row that needs it is skipped, and says so,

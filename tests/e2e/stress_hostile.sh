@@ -20,9 +20,7 @@ export QUIBBET_STRESS_CONTAIN=none
 # LeakSanitizer, where the build has it, cannot work under a tracer.
 untraced_leaks=${ASAN_OPTIONS:-}:detect_leaks=0
 if [[ -n $windows ]]; then
-    echo "skipped: stress_hostile (POSIX shells, signals and permissions)"
-    finish stress_hostile
-    exit
+    skip_group stress_hostile "POSIX shells, signals and permissions"
 fi
 
 # other_runs ROW: the rows as another user need root, and a build that

@@ -12,9 +12,7 @@ source "$(dirname "$0")/lib.sh"
 path[quibbet_stress]=${QUIBBET_STRESS:?}
 wrong=${QUIBBET_WRONG_DIR:?}
 if [[ -n $windows ]] || ! command -v strace >/dev/null; then
-    echo "skipped: stress_sweep (needs Linux and strace)"
-    finish stress_sweep
-    exit
+    skip_group stress_sweep "needs Linux and strace"
 fi
 
 # The solvers: each run gets copies of its own, so that a process it left

@@ -20,9 +20,7 @@
 source "$(dirname "$0")/lib.sh"
 
 if ! command -v strace >/dev/null; then
-    echo "skipped: strace is not installed"
-    finish sweep
-    exit
+    skip_group sweep "needs strace, which is not installed"
 fi
 
 # What each program works on: its setup, the file it writes, and the folder
