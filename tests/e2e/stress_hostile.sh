@@ -138,8 +138,11 @@ row slow_once 0 "quibbet_stress: no finding in 20 cases (seed 7, * s; 1 case nee
     --cases 20 --timeout 0.3
 # A shrink keeps only files clearly past the timeout (half as much again):
 # of a solver that takes n tenths of a second, six positions, not four.
-row slow_by_n 1 "a trial file (README's worked example): the fast solver runs past the 0.35 s timeout of processor time" \
-    --cases 3 --timeout 0.35
+# (0.37 s: the bound with its margin, 0.555 s, lies midway between five
+# and six positions, so that a start made slow by a busy machine does not
+# carry five over it.)
+row slow_by_n 1 "a trial file (README's worked example): the fast solver runs past the 0.37 s timeout of processor time" \
+    --cases 3 --timeout 0.37
 if part slow_by_n; then
     [[ $(head -n 1 stress-finding/1/7.in) == "6 3 "* ]] && ok || bad "hostile: slow_by_n, the margin" "kept $(head -n 1 stress-finding/1/7.in)"
 fi
