@@ -113,10 +113,11 @@ if [[ -z $windows ]]; then
         $(sed -n 2p <<<"$out") == "a trial file (README's worked example): the fast solver does not do the same on the same file every time" &&
         $out == *$'\nfast solver, run 1: '*$'\nfast solver, run 5 (in another environment): '* && $out != *"turn 1 of"* ]] &&
         ok || bad "stress: uninit" "status $status: $out"
-    # A solver that sleeps: judged by the wall clock's bound, and said so.
+    # A solver that sleeps: judged by the wall clock's bound (2 s, or a
+    # while more where the machine looked too busy to tell then), and said so.
     fresh
     run_args quibbet_stress --fast "$wrong/wrong_sleeps" --seed 7 --timeout 0.2 --no-shrink
-    [[ $status == 1 && $(sed -n 2p <<<"$out") == "seed 7, case 10: the fast solver used 0.0"?" s of processor time in 2."?" s: it waits for something" ]] &&
+    [[ $status == 1 && $(sed -n 2p <<<"$out") == "seed 7, case 10: the fast solver used 0.0"?" s of processor time in "[1-9]*"."?" s: it waits for something" ]] &&
         ok || bad "stress: sleeps" "status $status, '$(sed -n 2p <<<"$out")'"
 fi
 
