@@ -237,9 +237,10 @@ run_args quibbet_stress --seed 8 --cases 5 --save-tests judge
 mkdir by-judge && cp judge/1.in by-judge/7.in
 (cd by-judge && ${QUIBBET_RUNNER:-} "${path[quibbet]}") && cmp -s by-judge/7.out judge/1.out && ok ||
     bad "stress: --save-tests, a pair quibbet passes" "$(cat by-judge/7.out) against $(cat judge/1.out)"
-# Written again, each pair replaces the one there, its mode kept; where
-# that mode cannot be set, that is trouble, and the pairs there stay.
-chmod 640 judge/1.in judge/2.out
+# Written again, each pair replaces the one there, its mode kept (POSIX
+# modes: not under Windows); where that mode cannot be set, that is
+# trouble, and the pairs there stay.
+[[ -n $windows ]] || chmod 640 judge/1.in judge/2.out
 before=$(cd judge && snapshot)
 run_args quibbet_stress --seed 8 --cases 5 --save-tests judge
 [[ $status == 0 && $(tail -n 1 <<<"${out%$'\n'}") == "quibbet_stress: 2 findings written as tests in judge (N.in and N.out, N: 1, 2)" &&
