@@ -72,7 +72,6 @@ void keep_end(int fd, std::size_t kept, long long size, std::string& text) {
 
 struct runner::parts {
     int null_fd = -1, out_fd = -1, err_fd = -1;
-    int ignored[NSIG] = {};  // the signals ignored here, 0 after the last
     const folder* home = nullptr;
     std::unique_ptr<sandbox> box;
 
@@ -86,7 +85,6 @@ struct runner::parts {
         s.null_fd = null_fd;
         s.out_fd = out_fd;
         s.err_fd = err_fd;
-        s.ignored = ignored;
         s.landlock = contained().landlock;
         // In a sandbox of its own user namespace, the processes of its
         // user there are the run's alone: a fork bomb stops at this.
@@ -98,13 +96,6 @@ struct runner::parts {
 runner::runner(const folder& home, long long bytes) : p_(nullptr) {
     auto p = std::make_unique<parts>();
     p->home = &home;
-    // The signals this process ignores (its own choice, or as it was
-    // started): a solver gets each back as the default.
-    int k = 0;
-    for (int sig = 1; sig < NSIG; ++sig) {
-        struct sigaction now {};
-        if (::sigaction(sig, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) p->ignored[k++] = sig;
-    }
     // Whatever a solver's processes leave running comes back here.
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     p->null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);

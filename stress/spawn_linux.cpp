@@ -74,17 +74,18 @@ int close_from(int first) {
     return 0;
 }
 
-// Sets back to their default the signals the C library keeps for itself
-// (32 and 33 with glibc, between the kernel's first real-time signal and
-// SIGRTMIN), which its sigaction neither shows nor sets: a process may be
-// started with them ignored (make and ninja start their commands so), and
-// exec passes that on. An action of all zero bytes is the default, with no
-// flags and an empty mask, whatever the kernel's layout of it. 0, or -1
-// with errno (system calls only).
-int library_signals_default() {
+// Sets every signal back to its default: a caught one would be at exec
+// anyway, an ignored one stays ignored unless set back. The system call
+// itself, as the C library's sigaction neither shows nor sets its own
+// signals (32 and 33 with glibc), which a process may be started with
+// ignored (make and ninja start their commands so). An action of all zero
+// bytes is the default, with no flags and an empty mask, whatever the
+// kernel's layout of it. 0, or -1 with errno (system calls only).
+int signals_default() {
     const unsigned long none[8] = {};
-    for (int sig = 32; sig < SIGRTMIN; ++sig)
-        if (::syscall(SYS_rt_sigaction, sig, none, nullptr, (NSIG - 1) / 8) != 0) return -1;
+    for (int sig = 1; sig < NSIG; ++sig)
+        if (sig != SIGKILL && sig != SIGSTOP && ::syscall(SYS_rt_sigaction, sig, none, nullptr, (NSIG - 1) / 8) != 0)
+            return -1;
     return 0;
 }
 
@@ -138,13 +139,7 @@ int library_signals_default() {
     }
     const struct rlimit no_core { 0, 0 };
     ::setrlimit(RLIMIT_CORE, &no_core);  // a lower hard limit is no harm
-    // Caught signals are the default again at exec; ignored ones stay
-    // ignored unless set back here.
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    for (const int* sig = s.ignored; sig && *sig != 0; ++sig) ::sigaction(*sig, &dfl, nullptr);
-    if (library_signals_default() != 0) die(dispositions);
+    if (signals_default() != 0) die(dispositions);
     sigset_t none;
     sigemptyset(&none);
     if (::sigprocmask(SIG_SETMASK, &none, nullptr) != 0) die(dispositions);

@@ -5,10 +5,9 @@
 // The child gets, before exec: a session and process group of its own (no
 // controlling terminal), standard input from /dev/null and its output to
 // memory files, no other descriptor, its folder (by descriptor), default
-// dispositions for every signal ignored here or when this process was
-// started (the C library's own included) and an empty mask, limits on
-// the size of a file and (where asked) its processes, no core
-// dump, and Landlock's confinement where asked. A step that fails comes
+// dispositions for every signal (the C library's own included) and an
+// empty mask, limits on the size of a file and (where asked) its
+// processes, no core dump, and Landlock's confinement where asked. A step that fails comes
 // back as its errno through a close-on-exec pipe, read once the child has
 // ended, so that no wait hangs on it.
 #pragma once
@@ -29,7 +28,6 @@ struct spawn {
     int dir_fd = -1;
     const char* const* args = nullptr;  // its arguments, after a null pointer (nullptr: none)
     const char* stdin_file = nullptr;   // a file in dir_fd as standard input, not null_fd (nullptr: none)
-    const int* ignored = nullptr;       // signals to set back to their default, 0 after the last
     int landlock = 0;                   // the Landlock ABI to confine it to its folder with (0: none)
     long long processes = 0;            // the most processes of this user it may have (0: no bound)
 };
