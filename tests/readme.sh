@@ -34,7 +34,7 @@ set -u
 readme=$1
 source=$(cd "$2" && pwd)
 bin=$(cd "$3" && pwd)
-wrong=$4
+wrong=$(cd "$(dirname "$4")" && pwd)/${4##*/}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
