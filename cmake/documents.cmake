@@ -80,7 +80,7 @@ list(APPEND QUIBBET_INSTALLED ${CMAKE_INSTALL_DOCDIR}/NEWS.md ${CMAKE_INSTALL_DO
 # licence): a distribution's package makes its own.
 
 # The changelog, made from NEWS.md: an entry for each "## VERSION (YYYY-MM-DD)"
-# with that section's points, signed by the package's contact on that day.
+# with that section's points, signed by the package's maintainer on that day.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/NEWS.md
              ${PROJECT_SOURCE_DIR}/LICENSE)
 file(STRINGS ${PROJECT_SOURCE_DIR}/NEWS.md news)
@@ -109,7 +109,7 @@ foreach(line IN LISTS news)
     string(TIMESTAMP day "%a, %d %b %Y %H:%M:%S +0000" UTC)
     set(ENV{SOURCE_DATE_EPOCH} "${saved}")
     string(APPEND changelog "${entry_end}quibbet (${version}) unstable; urgency=medium\n\n")
-    set(entry_end "\n -- ${QUIBBET_CONTACT}  ${day}\n\n")
+    set(entry_end "\n -- ${QUIBBET_MAINTAINER}  ${day}\n\n")
   elseif(line MATCHES "^## ")
     message(FATAL_ERROR "NEWS.md: '${line}' is not '## VERSION (YYYY-MM-DD)'")
   elseif(NOT entry_end STREQUAL "" AND line MATCHES "^- (.*)")
@@ -132,7 +132,12 @@ string(REGEX REPLACE "^.*\nCopyright [^\n]*\n\n" "" licence "${licence}")
 string(REGEX REPLACE "\n$" "" licence "${licence}")
 string(REPLACE "\n\n" "\n.\n" licence "${licence}")
 string(REPLACE "\n" "\n " licence "${licence}")
-# (Source, the home page, only where the build has one.)
+# (Upstream-Contact, where bug reports go, and Source, the home page, only
+# where the build has them.)
+set(contact_field "")
+if(NOT QUIBBET_CONTACT STREQUAL "")
+  set(contact_field "Upstream-Contact: ${QUIBBET_CONTACT}\n")
+endif()
 set(source_field "")
 if(NOT QUIBBET_HOMEPAGE STREQUAL "")
   set(source_field "Source: ${QUIBBET_HOMEPAGE}\n")
@@ -140,7 +145,7 @@ endif()
 file(WRITE ${PROJECT_BINARY_DIR}/doc/copyright
      "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
      "Upstream-Name: quibbet\n"
-     "Upstream-Contact: ${QUIBBET_CONTACT}\n"
+     "${contact_field}"
      "${source_field}"
      "\n"
      "Files: *\n"

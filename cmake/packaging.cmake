@@ -6,7 +6,7 @@
 #   cmake --build build/release --target dist   (or package_source)
 set(CPACK_PACKAGE_NAME quibbet)
 set(CPACK_PACKAGE_VENDOR "the quibbet authors")
-set(CPACK_PACKAGE_CONTACT "${QUIBBET_CONTACT}")
+set(CPACK_PACKAGE_CONTACT "${QUIBBET_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "best spans of scored turns: fast solver, checker, generator, stress tester")
 set(CPACK_PACKAGE_DESCRIPTION
     "quibbet counts, for every position of a score file, how many turns'

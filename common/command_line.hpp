@@ -18,7 +18,7 @@
 // print_help(program, text) and print_version(program) answer the two
 // options of every program, quibbet_stress's too: the text on standard
 // output, then where to report bugs (QUIBBET_BUG_ADDRESS) and the home
-// page where the build has one (QUIBBET_HOMEPAGE), as GNU tools end it;
+// page (QUIBBET_HOMEPAGE), each where the build has one, as GNU tools end it;
 // then status 0, or 1 with one line on standard error when standard
 // output cannot take it (a full device).
 #pragma once
@@ -49,7 +49,7 @@ inline int answered(const char* program) {
 
 inline int print_help(const char* program, const char* text) {
     std::fputs(text, stdout);
-    std::fputs("Report bugs to: " QUIBBET_BUG_ADDRESS "\n", stdout);
+    if (QUIBBET_BUG_ADDRESS[0] != '\0') std::fputs("Report bugs to: " QUIBBET_BUG_ADDRESS "\n", stdout);
     if (QUIBBET_HOMEPAGE[0] != '\0') std::fputs("quibbet home page: <" QUIBBET_HOMEPAGE ">\n", stdout);
     return answered(program);
 }

@@ -20,6 +20,9 @@ hardened=$([[ ${2:-} == hardened* ]] && echo 1 || true)
 passed_over=" hardening-"
 [[ -n $hardened ]] && passed_over=" hardening-no-fortify-functions "
 [[ ${2:-} == hardened ]] && passed_over=""
+# The contact and the home page the build was given (empty: none).
+contact=$(sed -n 's/^QUIBBET_CONTACT:STRING=//p' "$build/CMakeCache.txt")
+homepage=$(sed -n 's/^QUIBBET_HOMEPAGE:STRING=//p' "$build/CMakeCache.txt")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Stripped where the packages are.
@@ -52,6 +55,23 @@ for pkg in "$work"/packages/*; do
     fi
     echo "$(basename "$pkg"): $(wc -l <<<"$got") files, as installed ($(stat -c %s "$pkg") bytes)"
     checked=$((checked + 1))
+    # The contact and the home page the build was given, and none where it
+    # was given none: a Maintainer there must be, but no Upstream-Contact
+    # or Homepage that nobody gave.
+    if [[ $pkg == *.deb ]]; then
+        fields="$(dpkg-deb -f "$pkg" Maintainer Homepage)"$'\n'$(grep -E '^(Upstream-Contact|Source):' \
+            "$work/deb/usr/share/doc/quibbet/copyright" || true)
+        want_fields=""
+        [[ -z $contact ]] || want_fields+="Maintainer: $contact"$'\n'
+        [[ -z $homepage ]] || want_fields+="Homepage: $homepage"$'\n'
+        [[ -z $contact ]] || want_fields+="Upstream-Contact: $contact"$'\n'
+        [[ -z $homepage ]] || want_fields+="Source: $homepage"$'\n'
+        [[ -n $contact ]] || fields=$(grep -v '^Maintainer: ' <<<"$fields" || true)
+        if [[ $(grep -v '^$' <<<"$fields" || true) != "${want_fields%$'\n'}" ]]; then
+            echo "FAIL $(basename "$pkg"): its contact and home page are"$'\n'"$fields"$'\n'"where the build has"$'\n'"$want_fields"
+            exit 1
+        fi
+    fi
     if [[ $pkg == *.deb ]] && ! command -v lintian >/dev/null; then
         skipped+=("lintian is not installed: the .deb's tags are not checked")
     elif [[ $pkg == *.deb ]]; then

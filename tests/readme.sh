@@ -1,73 +1,101 @@
 #!/usr/bin/env bash
-# Every command block of README.md runs as printed, and prints what README
-# shows. The rules README's blocks keep:
+# Every command block of README.md, and of each page of docs/ that README
+# links to, runs as printed and prints what the page shows. The blocks run
+# in README's order, as a reader types them following each link where it
+# is first met: a linked page's blocks come in at that point of README, and
+# all of them run in one shell, one terminal session from the first block
+# to the last, that starts in the project's folder. A cd or a variable
+# holds for every block after it, so a block that changes the folder leaves
+# the reader there. The rules the blocks keep:
 #   ```sh          commands, run in bash; each command must succeed (with
-#                  status=N after sh, the block ends with status N). The
-#                  blocks of one "## " section (its "### " parts included)
-#                  run in order in one shell, as one terminal session: a cd
-#                  or a variable holds for the next block of the section.
+#                  status=N after sh, the block ends with status N).
 #   ```text        right after a sh block (prose between is fine, in the
-#                  same section): what that block prints, standard output
-#                  and error together; "..." stands for any text.
-#   ```text NAME   a file the commands find as ~/NAME.
-# Any other block fails the test, so that none goes unchecked.
-# Each section starts in a fresh folder laid out as the project's folder
-# after `cmake --workflow --preset release`: CMakeLists.txt and
+#                  same "## " section of the same page): what that block
+#                  prints, standard output and error together; "..." stands
+#                  for any text.
+# Any other block fails the test, so that none goes unchecked; so does a
+# page of docs/ with blocks that README does not link to. A file the reader
+# needs is written by a command of a block, as the reader would write it.
+# The session starts in a fresh folder laid out as the project's folder
+# after `cmake --workflow --preset test`: CMakeLists.txt and
 # CMakePresets.json, the built programs in build/release/bin, and the
 # test solvers with a fault each in build/release/tests/wrong (WRONG_SOLVER
-# is one of them); HOME is a fresh folder holding the files above.
+# is one of them); HOME is a fresh, empty folder.
 # Commands that install or build the project are checked, not run, to keep
 # the test command short (CI runs each build itself): apt-get install
 # (each package must be one apt knows, where apt has package lists), and
 # cmake, which must name presets and targets the project has (a plain
-# build's folder must not be, or hold, a preset's); the demo target and
-# preset run the demo on the built programs, so that its output is
-# compared too. Any other form of cmake fails the test: teach it here.
+# build's folder must not be, or hold, a preset's; an install's, a build
+# folder there is); the demo target and preset run the demo on the built
+# programs, so that its output is compared too. Any other form of cmake
+# fails the test: teach it here.
 #   readme.sh README SOURCE BIN WRONG_SOLVER
 set -u
 readme=$1
 source=$(cd "$2" && pwd)
 bin=$(cd "$3" && pwd)
-wrong=$4
+wrong=$(cd "$(dirname "$4")" && pwd)/${4##*/}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 bad() { failures=$((failures + 1)); printf 'FAIL %s\n' "$1"; }
 
-# The blocks, in order: for each, its section, kind (sh, text, file), the
-# line it starts on, its info (status=N, or the file's name) and its text.
-sections=() kinds=() lines=() infos=() texts=()
-section="" in_block="" n=0 lineno=0
-while IFS= read -r line || [[ -n $line ]]; do
-    lineno=$((lineno + 1))
-    if [[ -n $in_block ]]; then
-        if [[ $line == '```' ]]; then
-            in_block=""
-            n=$((n + 1))
-        else
-            texts[n]+="$line"$'\n'
+# The blocks, in order: for each, its page and section, kind (sh, text,
+# other), the line it starts on, its info (status=N) and its text.
+pages=() sections=() kinds=() lines=() infos=() texts=()
+declare -A linked=()
+n=0
+docs=$(dirname "$readme")/docs
+# parse PAGE NAME: PAGE's blocks appended; in README, a linked page of
+# docs/ where it is first linked.
+parse() {
+    local page=$1 name=$2 section="" in_block="" lineno=0 line lang info link rest
+    while IFS= read -r line || [[ -n $line ]]; do
+        lineno=$((lineno + 1))
+        if [[ -n $in_block ]]; then
+            if [[ $line == '```' ]]; then
+                in_block=""
+                n=$((n + 1))
+            else
+                texts[n]+="$line"$'\n'
+            fi
+            continue
         fi
-        continue
-    fi
-    [[ $line == '## '* ]] && section=$line
-    [[ $line == '```'* ]] || continue
-    read -r lang info <<<"${line#'```'}"
-    in_block=1
-    sections[n]=$section lines[n]=$lineno texts[n]="" infos[n]=${info:-}
-    case $lang in
-        sh) kinds[n]=sh ;;
-        text) if [[ -n ${info:-} ]]; then kinds[n]=file; else kinds[n]=text; fi ;;
-        *) kinds[n]=other ;;
-    esac
-done <"$readme"
-[[ -z $in_block ]] || bad "README.md: the block at line ${lines[n]} is not closed"
+        [[ $line == '## '* ]] && section=$line
+        if [[ $line == '```'* ]]; then
+            read -r lang info <<<"${line#'```'}"
+            in_block=1
+            pages[n]=$name sections[n]=$section lines[n]=$lineno texts[n]="" infos[n]=${info:-}
+            case $lang in
+                sh) kinds[n]=sh ;;
+                text) if [[ -n ${info:-} ]]; then kinds[n]=file; else kinds[n]=text; fi ;;
+                *) kinds[n]=other ;;
+            esac
+            continue
+        fi
+        [[ $name == README.md ]] || continue
+        rest=$line
+        while [[ $rest =~ \]\(docs/([A-Za-z0-9_.-]+\.md) ]]; do
+            link=${BASH_REMATCH[1]}
+            rest=${rest#*"](docs/$link"}
+            [[ -z ${linked[$link]:-} ]] || continue
+            linked[$link]=1
+            if [[ -f $docs/$link ]]; then parse "$docs/$link" "docs/$link"
+            else bad "README.md:$lineno: a link to docs/$link, which is not there"; fi
+        done
+    done <"$page"
+    [[ -z $in_block ]] || { bad "$name: the block at line ${lines[n]} is not closed"; n=$((n + 1)); }
+}
+parse "$readme" README.md
 ((n > 0)) || bad "README.md: no blocks found"
-
-mkdir -p "$work/home"
+for page in "$docs"/*.md; do
+    [[ -f $page && -z ${linked[${page##*/}]:-} ]] || continue
+    ! grep -q '^```' "$page" || bad "docs/${page##*/}: blocks, and README links to it nowhere"
+done
 for ((k = 0; k < n; k++)); do
     case ${kinds[k]} in
-        file) printf '%s' "${texts[k]}" >"$work/home/${infos[k]}" ;;
-        other) bad "README.md:${lines[k]}: a block that is neither \`\`\`sh nor \`\`\`text" ;;
+        file) bad "${pages[k]}:${lines[k]}: a file the reader is to copy by hand (\`\`\`text ${infos[k]}): write it with a command" ;;
+        other) bad "${pages[k]}:${lines[k]}: a block that is neither \`\`\`sh nor \`\`\`text" ;;
     esac
 done
 
@@ -89,7 +117,7 @@ preset() {  # KIND NAME: NAME is a preset of that kind (--workflow, configure, -
     grep -qE "^ +\"$2\"( |$)" <<<"$list" || { echo "readme: no $1 preset '$2'" >&2; return 1; }
 }
 target() {  # NAME: a target the project's CMake files make
-    grep -rqE "add_(custom_target|executable|library)\($1( |$)" --include=CMakeLists.txt "$source_dir" ||
+    grep -rqE "add_(custom_target|executable|library)\($1( |$)" --include=CMakeLists.txt --include='*.cmake' "$source_dir" ||
         { echo "readme: no target '$1'" >&2; return 1; }
 }
 demo() {  # BUILD: the demo target's work, on the built programs
@@ -129,6 +157,9 @@ cmake() {
             done
             [[ -z $t ]] || target "$t" || return
             [[ $t != demo ]] || demo "$dir" ;;
+        --install)  # a build folder there, and where it goes
+            [[ $3 == --prefix && $# == 4 && -d $2/bin ]] ||
+                { echo "readme: cmake $*: not a form this test knows, or no build in $2" >&2; return 1; } ;;
         -S)
             [[ -f $2/CMakeLists.txt ]] || { echo "readme: cmake -S $2: no CMakeLists.txt there" >&2; return 1; }
             [[ $3 == -B ]] || { echo "readme: cmake $*: not a form this test knows" >&2; return 1; }
@@ -148,23 +179,16 @@ apt-get() {
 EOF
 }
 
-# The sessions: for each section, one script running its sh blocks.
-declare -A session_of=()
+# The session: one script running every sh block in order, in a folder
+# laid out as the project's after the build.
+s=$work/session
+mkdir -p "$s/project/build/release/tests" "$s/home"
+ln -s "$source/CMakeLists.txt" "$source/CMakePresets.json" "$s/project/"
+ln -s "$bin" "$s/project/build/release/bin"
+ln -s "$(dirname "$wrong")" "$s/project/build/release/tests/wrong"
+{ prologue; echo "built_bin=$(printf '%q' "$bin")"; echo 'cd "$(dirname "$0")/project"'; } >"$s/run.sh"
 for ((k = 0; k < n; k++)); do
     [[ ${kinds[k]} == sh ]] || continue
-    s=${session_of[${sections[k]}]:-}
-    if [[ -z $s ]]; then
-        s=$work/session.$k
-        session_of[${sections[k]}]=$s
-        mkdir -p "$s/project/build/release"
-        ln -s "$source/CMakeLists.txt" "$source/CMakePresets.json" "$s/project/"
-        ln -s "$bin" "$s/project/build/release/bin"
-        mkdir -p "$s/project/build/release/tests"
-        ln -s "$(dirname "$wrong")" "$s/project/build/release/tests/wrong"
-        mkdir "$s/home"
-        cp -R "$work/home/." "$s/home/"
-        { prologue; echo "built_bin=$(printf '%q' "$bin")"; echo 'cd "$(dirname "$0")/project"'; } >"$s/run.sh"
-    fi
     # Each block: its output kept, the status of every command that fails
     # (bash's ERR trap) and of its last.
     {
@@ -175,9 +199,7 @@ for ((k = 0; k < n; k++)); do
         echo "trap - ERR"
     } >>"$s/run.sh"
 done
-for s in "${session_of[@]}"; do
-    HOME=$s/home bash "$s/run.sh" </dev/null >/dev/null 2>&1
-done
+HOME=$s/home bash "$s/run.sh" </dev/null >/dev/null 2>&1
 
 # pattern TEXT: TEXT as a bash pattern where "..." is any text.
 pattern() {
@@ -193,7 +215,7 @@ pattern() {
 ran=0
 for ((k = 0; k < n; k++)); do
     [[ ${kinds[k]} == sh ]] || continue
-    where="README.md:${lines[k]} (${sections[k]#'## '})"
+    where="${pages[k]}:${lines[k]}${sections[k]:+ (${sections[k]#'## '})}"
     want_status=0
     [[ ${infos[k]} =~ ^status=([0-9]+)$ ]] && want_status=${BASH_REMATCH[1]}
     if [[ ! -f $work/status.$k ]]; then
@@ -211,7 +233,7 @@ for ((k = 0; k < n; k++)); do
     fi
     # Its output, where the next text block of the section shows it.
     for ((j = k + 1; j < n; j++)); do
-        [[ ${sections[j]} == "${sections[k]}" ]] || break
+        [[ ${pages[j]} == "${pages[k]}" && ${sections[j]} == "${sections[k]}" ]] || break
         [[ ${kinds[j]} == sh ]] && break
         [[ ${kinds[j]} == text ]] || continue
         want=${texts[j]}
@@ -219,7 +241,7 @@ for ((k = 0; k < n; k++)); do
         [[ $got == *$'\n' ]] || want=${want%$'\n'}
         # shellcheck disable=SC2053
         if ! eval "[[ \$got == $(pattern "$want") ]]"; then
-            bad "$where: it printed"$'\n'"$got"$'\n'"where README.md:${lines[j]} shows"$'\n'"${texts[j]}"
+            bad "$where: it printed"$'\n'"$got"$'\n'"where ${pages[j]}:${lines[j]} shows"$'\n'"${texts[j]}"
         fi
         break
     done
@@ -229,10 +251,10 @@ done
 for ((j = 0; j < n; j++)); do
     [[ ${kinds[j]} == text ]] || continue
     for ((k = j - 1; k >= 0; k--)); do
-        [[ ${sections[k]} == "${sections[j]}" ]] || { k=-1; break; }
+        [[ ${pages[k]} == "${pages[j]}" && ${sections[k]} == "${sections[j]}" ]] || { k=-1; break; }
         [[ ${kinds[k]} == sh ]] && break
     done
-    ((k >= 0)) || bad "README.md:${lines[j]}: an output block with no command block before it in its section"
+    ((k >= 0)) || bad "${pages[j]}:${lines[j]}: an output block with no command block before it in its section"
 done
 
 echo "readme: $ran command blocks run, $failures failures"

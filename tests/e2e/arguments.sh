@@ -14,13 +14,14 @@
 # writes a file: the folder, with inputs and earlier outputs in it, stays
 # byte for byte as it was.
 # Run through CTest, which passes the programs' paths (see lib.sh),
-# QUIBBET_VERSION, QUIBBET_BUG_ADDRESS and QUIBBET_HOMEPAGE (empty: none).
+# QUIBBET_VERSION, QUIBBET_BUG_ADDRESS and QUIBBET_HOMEPAGE (each empty:
+# none).
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 path[quibbet_stress]=${QUIBBET_STRESS:?}
 
 version=${QUIBBET_VERSION:?}
-address=${QUIBBET_BUG_ADDRESS:?}
+address=${QUIBBET_BUG_ADDRESS?}
 homepage=${QUIBBET_HOMEPAGE?}
 # The year of the copyright, as LICENSE states it.
 year=$(sed -n 's/^Copyright (c) \([0-9][0-9]*\) .*/\1/p' "$(dirname "$0")/../../LICENSE")
@@ -39,10 +40,11 @@ manual_line() {
 }
 
 # The last lines of --help: the manual, where to report bugs (the address
-# alone, as GNU tools give it) and the home page where there is one.
+# alone, as GNU tools give it) and the home page, each where there is one.
 help_end() {
     manual_line "$1"
-    printf '\nReport bugs to: %s\n' "$address"
+    printf '\n'
+    [[ -z $address ]] || printf 'Report bugs to: %s\n' "$address"
     [[ -z $homepage ]] || printf 'quibbet home page: <%s>\n' "$homepage"
 }
 # TEXT as a pattern that matches it alone.
@@ -115,7 +117,8 @@ for program in quibbet quibbet_brute quibbet_gen quibbet_stress; do
         invoke "$(wc -w <<<"$wrap")" $wrap "${path[$program]}" "${args[@]}"
         label="$program ${args[*]@Q}${wrap:+ under $wrap}"
         expect "$label" "$want_status" "$want_err" "$want_out"
-        # No home page line where the build has none.
+        # No bug address and no home page line where the build has none.
+        [[ -z $address && $out == *"Report bugs"* ]] && bad "$label" "a bug address, and the build has none"
         [[ -z $homepage && $out == *"home page"* ]] && bad "$label" "a home page line, and the build has none"
         [[ $(snapshot) == "$before" ]] || bad "$label" "the folder changed"
     done

@@ -11,10 +11,11 @@ path[quibbet_stress]=${QUIBBET_STRESS:?}
 wrong=${QUIBBET_WRONG_DIR:?}
 exe=$([[ -n $windows ]] && echo .exe)
 
-# README's worked example, byte for byte (the block saved as my-scores.txt).
-awk '/^```text my-scores.txt$/ { on = 1; next } on && /^```$/ { exit } on' "$(dirname "$0")/../../README.md" \
+# README's worked example, byte for byte (the file its block writes as
+# 7.in, between "cat >7.in <<'EOF'" and "EOF").
+awk "/^cat >7.in <<'EOF'\$/ { on = 1; next } on && /^EOF\$/ { exit } on" "$(dirname "$0")/../../README.md" \
     >"$work/worked_example"
-[[ -s $work/worked_example ]] || bad "stress: README's worked example" "no block 'text my-scores.txt' in README.md"
+[[ -s $work/worked_example ]] || bad "stress: README's worked example" "no block writing 7.in with cat <<'EOF' in README.md"
 
 # found FAULT KIND SHRUNK [OPTION...]: the stress tester, with its default
 # cases, finds the fault, says what kind of finding it is, shrinks it to
