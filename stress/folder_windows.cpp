@@ -222,7 +222,7 @@ found_file folder::read(const std::string& name, std::size_t bound) const {
     f.text.resize(got);
     f.size = static_cast<long long>(got);
     f.what = got > bound ? found_file::kind::too_big : found_file::kind::regular;
-    if (got > bound) f.text.clear();
+    if (got > bound) f.text.resize(bound);
     return f;
 }
 
