@@ -207,8 +207,9 @@ std::string explain(checker& c, const score_file& f, bool large) {
                  "\n";
     } else if (looked < f.m) {
         header = "each turn alone" + of_many + ": the same span from both solvers\n";
-    } else if (f.m > 1 && f.raw.empty()) {
-        // Each turn alone, laid out as the file is, is right to the byte.
+    } else if (f.m > 1 && f.raw.empty() && f.form.plain()) {
+        // Each turn alone is right to the byte, laid out as the whole file
+        // is (of another layout, the layout's note says what it needs).
         header =
             "each turn alone: the same span from both solvers, so the fault shows only across turns (does the "
             "solver keep something from one turn to the next?)\n";

@@ -274,6 +274,9 @@ std::string report_text(const setup& s, const finding& f, bool saved) {
     if (v.fast_output_size != 0)
         r += "its standard output (" + std::to_string(v.fast_output_size) + " bytes): " + head(v.fast_output, 400) +
              "\n";
+    if (v.left_running && v.what != verdict::kind::no_output)
+        r += "a process it started was still running as it exited, and was ended then: 7.out holds what was "
+             "written by that moment\n";
     r += errors_shown(v);
     if (v.what == verdict::kind::signal && v.code == stack_signal && s.stack != 0)
         r += signal_name(v.code) + ": the stack is " + (s.stack < 0 ? "unlimited" : "limited to " + mib(s.stack)) +

@@ -87,6 +87,15 @@ TEST(FindingText, WhatItLeftOfItsListIsSaid) {
     EXPECT_EQ(r.substr(0, r.find('\n')),
               "x.in: the fast solver exits 0 but writes no 7.out: a process it started was still running as it exited");
     EXPECT_NE(r.find("\nfast solver: status 0, no 7.out\na run ends as the solver does"), std::string::npos) << r;
+    // Where the list was there, cut short maybe.
+    f = given(verdict::kind::differ);
+    f.v.wrote = f.v.left_running = true;
+    f.v.actual = "1 ";
+    r = report_text(s, f, true);
+    EXPECT_NE(r.find("\na process it started was still running as it exited, and was ended then: 7.out holds what "
+                     "was written by that moment\n"),
+              std::string::npos)
+        << r;
 }
 
 TEST(FindingText, AWordIsQuotedOnlyWhereTheShellNeedsIt) {
