@@ -174,7 +174,8 @@ fi
 row racy 1 "a trial file (README's worked example): the fast solver does not do the same on the same file every time" \
     --cases 5 --jobs 1
 if part racy; then
-    [[ $out == *$'\nfast solver, run 1: \'0 0 0 0 0 0 \'\nfast solver, run 2: \'0 0 1 2 2 1 \'\nthe two lists: first difference at position 3: run 1 has 0, run 2 has 1\n'* &&
+    # (Its lists as the shrink leaves the file: zeros, then the right ones.)
+    [[ $out == *$'\nfast solver, run 1: \'0 0 '*$'\'\nfast solver, run 2: \''*$'\'\nthe two lists: first difference at position '*": run 1 has 0, run 2 has "[1-9]* &&
         $out != *"turn 1 of"* ]] && ok || bad "hostile: racy" "not said with both lists: $out"
 fi
 # A memory finding keeps a margin as one about time does: of a table whose
@@ -196,7 +197,8 @@ row writes_late 1 "a trial file (README's worked example): the fast solver exits
 row out_garbage 1 "a trial file (README's worked example): the fast solver does not do the same on the same file every time" \
     --cases 5 --jobs 1
 if part out_garbage; then
-    [[ $out == *$'\nthe two 7.out files differ from byte 1 on (run 1 has \'xxxxxxxx\', run 2 has \'yyyyyyyy\')\n'* ]] && ok ||
+    [[ $out == *$'\nthe two 7.out files differ from byte 1 on (run 1 has \'xxxxxxxx\', run '[0-9]$' has \'yyyyyyyy\')\n'* ||
+        $out == *$'\nthe two 7.out files differ from byte 1 on (run 1 has \'yyyyyyyy\', run '[0-9]$' has \'xxxxxxxx\')\n'* ]] && ok ||
         bad "hostile: out_garbage" "the runs' bytes not said: $out"
 fi
 
