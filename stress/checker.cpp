@@ -1,5 +1,6 @@
 #include "stress/checker.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <utility>
@@ -38,7 +39,7 @@ outcome checker::run(const solver& s, const score_file& f, bool varied, bool on_
     limits.wall = wall_bound(timeout_);
     limits.varied = varied;
     if (on_stdin) limits.stdin_file = s.input;
-    limits.memory = memory_;
+    limits.memory = &s == &fast_ ? static_cast<long long>(static_cast<double>(memory_) * memory_margin_) : memory_;
     limits.largest_file = largest_file(text);
     if (s.output.empty()) limits.shown = static_cast<std::size_t>(bound) + 1;
     // A run that runs out of room here fails for want of it, not for a
@@ -54,7 +55,12 @@ outcome checker::run(const solver& s, const score_file& f, bool varied, bool on_
         const folder here = home_.make(name);
         here.write(s.input, text);
         o.run = start(s.program, s.role, here, limits);
-        if (!s.output.empty()) o.list = here.read(s.output, static_cast<std::size_t>(bound));
+        if (!s.output.empty()) {
+            // Read past its bound, up to a few lines: what a list too long
+            // begins with is shown, and compared run by run.
+            o.list = here.read(s.output, std::max(static_cast<std::size_t>(bound), std::size_t{4096}));
+            if (o.list.what == found_file::kind::regular && o.list.size > bound) o.list.what = found_file::kind::too_big;
+        }
     }
     // Everything goes, whatever the solver left there (or beside it).
     home_.clear();

@@ -37,8 +37,12 @@ public:
     run_result run_printing(const std::string& program, const std::vector<std::string>& args, long long most);
 
     // From here on a finding about time needs `margin` times the bounds
-    // (1: the bounds as given): what a shrink keeps is clearly beyond them.
-    void set_margin(double margin) { margin_ = margin; }
+    // (1: the bounds as given), and one about memory `memory` times its
+    // bound: what a shrink keeps is clearly beyond them.
+    void set_margin(double margin, double memory = 1) {
+        margin_ = margin;
+        memory_margin_ = memory;
+    }
 
     const solver& fast() const { return fast_; }
     const solver& reference() const { return reference_; }
@@ -50,7 +54,7 @@ private:
     run_result start(const std::string& program, const std::string& role, const folder& here, const run_limits& limits);
 
     solver fast_, reference_;
-    double timeout_, slow_, margin_ = 1;
+    double timeout_, slow_, margin_ = 1, memory_margin_ = 1;
     long long memory_, bytes_;
     runner runner_;
     const folder& home_;  // runner_'s

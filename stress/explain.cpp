@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "stress/finding_text.hpp"
+
 namespace quibbet::stress {
 
 namespace {
@@ -16,6 +18,12 @@ struct choice {
     bool ok = false;
     int l = 0, r = 0;
     std::string problem;  // when not ok
+    std::string list;     // its list, as it wrote it
+    // A run that failed (not ok, nor a list that is no span): how, as a
+    // finding's kind and code, and in words.
+    verdict::kind failed = verdict::kind::none;
+    int code = 0;
+    std::string how;
 };
 
 std::string spans_text(const choice& c, const score_file& f, int k) {
@@ -56,9 +64,13 @@ choice chosen(checker& c, const solver& s, const score_file& f, int k, bool thre
     const outcome o = c.run(s, g);
     choice ch;
     if (o.what != verdict::kind::none) {
-        ch.problem = "on this turn alone it " + describe(o, s, c.timeout());
+        ch.failed = o.what;
+        ch.code = o.code;
+        ch.how = describe(o, s, c.timeout());
+        ch.problem = "on this turn alone it " + ch.how;
         return ch;
     }
+    ch.list = o.list.text;
     ch.ok = span_of(o.list.text, f.n, ch.l, ch.r);
     if (!ch.ok) {
         std::string list = o.list.text.substr(0, 60);
@@ -138,7 +150,10 @@ std::string explain(checker& c, const score_file& f, bool large) {
         return pad(s, draw ? 2 + label + line : 2 + label) + (draw ? " " : "") + spans_text(ch, f, k) + "\n";
     };
     std::string out, header;
-    std::vector<int> differ;
+    std::vector<int> differ, failed;  // turns whose spans differ; those of them where the fast solver fails
+    std::string bytes;                // how the lists of a turn with the same span differ, the first such
+    bool failed_alike = true;         // every failure as the first one
+    choice first_failure;
     int shown = 0;
     const int looked = std::min(f.m, most_looked);
     for (int k = 0; k < looked; ++k) {
@@ -146,6 +161,13 @@ std::string explain(checker& c, const score_file& f, bool large) {
         const choice fast = chosen(c, c.fast(), f, k, false);
         const bool same = ref.ok && fast.ok && ref.l == fast.l && ref.r == fast.r;
         if (!same) differ.push_back(k + 1);
+        if (fast.failed != verdict::kind::none) {
+            if (failed.empty()) first_failure = fast;
+            failed_alike = failed_alike && fast.failed == first_failure.failed && fast.code == first_failure.code;
+            failed.push_back(k + 1);
+        }
+        if (same && bytes.empty() && fast.list != ref.list)
+            bytes = "on turn " + std::to_string(k + 1) + ", " + first_difference(ref.list, fast.list);
         if (shown == most_turns || (f.m > most_turns && same)) continue;
         ++shown;
         out += "turn " + std::to_string(k + 1) + " of " + std::to_string(f.m) + " (t = " + std::to_string(f.t) +
@@ -161,18 +183,38 @@ std::string explain(checker& c, const score_file& f, bool large) {
     const std::string of_many = looked < f.m ? " (the first " + std::to_string(looked) + " of " + std::to_string(f.m) +
                                                    " turns; the others not run alone)"
                                              : "";
-    if (differ.empty() && looked < f.m) {
+    auto turns_text = [](const char* what, const std::vector<int>& list) {
+        std::string t = what;
+        t += list.size() == 1 ? " " : "s ";
+        for (std::size_t j = 0; j < list.size() && j < 10; ++j) t += (j ? ", " : "") + std::to_string(list[j]);
+        return t + (list.size() > 10 ? ", ..." : "");
+    };
+    std::vector<int> other;  // the turns whose spans differ where it does not fail
+    for (const int k : differ)
+        if (std::find(failed.begin(), failed.end(), k) == failed.end()) other.push_back(k);
+    if (static_cast<int>(failed.size()) == looked) {
+        // Not a matter of spans: it fails on every turn, as on the whole file.
+        header = "each turn alone" + of_many + ": the fast solver fails on every turn" +
+                 (failed_alike ? ": it " + first_failure.how : ", each as said below") + "\n";
+    } else if (!differ.empty()) {
+        header = "each turn alone" + of_many + ", through both solvers: ";
+        if (!failed.empty()) header += turns_text("the fast solver fails on turn", failed) + (other.empty() ? "" : "; ");
+        if (!other.empty()) header += turns_text("the spans differ in turn", other);
+        header += "\n";
+    } else if (!bytes.empty()) {
+        // The right span, written otherwise: the fault is in the list's bytes.
+        header = "each turn alone" + of_many + ": the same span from both solvers, but not the same list: " + bytes +
+                 "\n";
+    } else if (looked < f.m) {
         header = "each turn alone" + of_many + ": the same span from both solvers\n";
-    } else if (differ.empty()) {
+    } else if (f.m > 1 && f.raw.empty() && f.form.plain()) {
+        // Each turn alone is right to the byte, laid out as the whole file
+        // is (of another layout, the layout's note says what it needs).
         header =
             "each turn alone: the same span from both solvers, so the fault shows only across turns (does the "
             "solver keep something from one turn to the next?)\n";
     } else {
-        header = "each turn alone" + of_many + ", through both solvers: the spans differ in turn";
-        header += differ.size() == 1 ? " " : "s ";
-        for (std::size_t j = 0; j < differ.size() && j < 10; ++j) header += (j ? ", " : "") + std::to_string(differ[j]);
-        if (differ.size() > 10) header += ", ...";
-        header += "\n";
+        header = "each turn alone: the same span and the same list from both solvers\n";
     }
     return header + out;
 }

@@ -66,21 +66,22 @@ std::string absolute(const std::string& p) {
 
 }  // namespace
 
-std::string first_difference(const std::string& want, const std::string& got) {
+std::string first_difference(const std::string& want, const std::string& got, const std::string& one,
+                             const std::string& other) {
     const std::vector<std::string> a = words(want), b = words(got);
     for (std::size_t k = 0; k < std::max(a.size(), b.size()); ++k) {
         const std::string x = k < a.size() ? a[k] : "nothing", y = k < b.size() ? b[k] : "nothing";
         if (x != y) {
             std::string d = "first difference at position " + std::to_string(k + 1);
-            d += ": expected " + head(x, 40);
-            d += ", got " + head(y, 40);
+            d += ": " + one + " " + head(x, 40);
+            d += ", " + other + " " + head(y, 40);
             return d;
         }
     }
     std::size_t at = 0;
     while (at < want.size() && at < got.size() && want[at] == got[at]) ++at;
-    return "the same counts, but the bytes differ from byte " + std::to_string(at + 1) + " on (expected '" +
-           head(want.substr(at, 8)) + "', got '" + head(got.substr(at, 8)) + "')";
+    return "the same counts, but the bytes differ from byte " + std::to_string(at + 1) + " on (" + one + " '" +
+           head(want.substr(at, 8)) + "', " + other + " '" + head(got.substr(at, 8)) + "')";
 }
 
 std::string first_line(const std::string& s) {
@@ -186,12 +187,28 @@ std::string use_line(const verdict& v, const std::string& ref) {
 std::string run_line(const run_seen& r) {
     std::string s = "fast solver, run " + std::to_string(r.no) + (r.varied ? " (in another environment)" : "") + ": ";
     if (!r.ended.empty()) s += r.ended + (r.list.empty() ? "" : ", its list: ");
-    if (!r.list.empty() || r.ended.empty()) {
+    if (!r.start.empty()) s += ", its 7.out begins: '" + head(r.start, 120) + "'";
+    if (!r.list.empty() || (r.ended.empty() && r.start.empty())) {
         s += '\'';
         s += head(r.list, 2000);
         s += '\'';
     }
     return s + "\n";
+}
+
+// What differs between two runs that wrote something: where their lists,
+// or the first bytes of a 7.out past its bound, part.
+std::string runs_difference(const run_seen& a, const run_seen& b) {
+    const std::string one = "run " + std::to_string(a.no) + " has", other = "run " + std::to_string(b.no) + " has";
+    if (a.list != b.list && !a.list.empty() && !b.list.empty())
+        return "the two lists: " + first_difference(a.list, b.list, one, other) + "\n";
+    if (a.start != b.start && !a.start.empty() && !b.start.empty()) {
+        std::size_t at = 0;
+        while (at < a.start.size() && at < b.start.size() && a.start[at] == b.start[at]) ++at;
+        return "the two 7.out files differ from byte " + std::to_string(at + 1) + " on (" + one + " '" +
+               head(a.start.substr(at, 8)) + "', " + other + " '" + head(b.start.substr(at, 8)) + "')\n";
+    }
+    return {};
 }
 
 }  // namespace
@@ -226,6 +243,7 @@ std::string report_text(const setup& s, const finding& f, bool saved) {
     if (f.luck.differ) {
         r += ref + " (expected): " + std::string(s.o.large ? 9 : 0, ' ') + "'" + head(v.expected, 400) + "'\n";
         r += run_line(f.luck.a) + run_line(f.luck.b);
+        r += runs_difference(f.luck.a, f.luck.b);
         r += "one file, two results: the solver may read memory it never set, break ties by chance or by the "
              "clock, or keep something from one run to the next; each turn alone would not show why\n";
     } else if (v.what == verdict::kind::reference) {
@@ -238,16 +256,27 @@ std::string report_text(const setup& s, const finding& f, bool saved) {
                 r += "fast solver (actual):          '" + head(v.actual, 400) + "'\n";
                 if (v.what == verdict::kind::differ) r += first_difference(v.expected, v.actual) + "\n";
                 break;
-            case verdict::kind::no_output: r += "fast solver: status 0, no 7.out\n"; break;
+            case verdict::kind::no_output:
+                r += "fast solver: status 0, no 7.out\n";
+                if (v.left_running)
+                    r += "a run ends as the solver does, and every process it started with it: a 7.out that a "
+                         "process still running was to write never comes; the solver waits for it before it "
+                         "exits\n";
+                break;
             default:
                 r += "fast solver: " + describe(v, timeout).substr(std::string("the fast solver ").size());
-                r += v.wrote ? ", its 7.out: '" + head(v.actual, 400) + "'\n" : "\n";
+                r += v.wrote                    ? ", its 7.out: '" + head(v.actual, 400) + "'\n"
+                     : !v.output_start.empty() ? ", its 7.out begins: '" + head(v.output_start, 120) + "'\n"
+                                                : "\n";
                 break;
         }
     }
     if (v.fast_output_size != 0)
         r += "its standard output (" + std::to_string(v.fast_output_size) + " bytes): " + head(v.fast_output, 400) +
              "\n";
+    if (v.left_running && v.what != verdict::kind::no_output)
+        r += "a process it started was still running as it exited, and was ended then: 7.out holds what was "
+             "written by that moment\n";
     r += errors_shown(v);
     if (v.what == verdict::kind::signal && v.code == stack_signal && s.stack != 0)
         r += signal_name(v.code) + ": the stack is " + (s.stack < 0 ? "unlimited" : "limited to " + mib(s.stack)) +

@@ -14,8 +14,10 @@ namespace quibbet::stress {
 std::string report_text(const setup& s, const finding& f, bool saved);
 
 // "first difference at position 3: expected 2, got 1", or, where the
-// counts are the same, the first byte at which the lists differ.
-std::string first_difference(const std::string& want, const std::string& got);
+// counts are the same, the first byte at which the lists differ; `one`
+// and `other` name the lists ("run 1 has", "run 2 has").
+std::string first_difference(const std::string& want, const std::string& got, const std::string& one = "expected",
+                             const std::string& other = "got");
 
 // The first line of a program's output, cut after 200 characters, as a
 // one-line message quotes it.

@@ -20,7 +20,8 @@ struct found_file {
         link,     // a symbolic link, or a file with other names too
         folder,   // a folder
         other,    // a named pipe, a device, a socket
-        too_big,  // a regular file of more than the bound: size says how big
+        too_big,  // a regular file of more than the bound: size says how big, text holds its
+                  // first bytes, as many as the bound
     } what = kind::missing;
     std::string text;
     long long size = 0;

@@ -8,6 +8,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -365,8 +366,6 @@ found_file folder::read(const std::string& name, std::size_t bound) const {
         f.what = found_file::kind::folder;
     else if (!S_ISREG(st.st_mode))
         f.what = found_file::kind::other;
-    else if (static_cast<unsigned long long>(st.st_size) > bound)
-        f.what = found_file::kind::too_big;
     if (f.what != found_file::kind::missing) return f;
     // A regular file of one name: read it, and make sure it is the one seen.
     // One of this user's that a solver made unreadable gets its owner's
@@ -397,10 +396,10 @@ found_file folder::read(const std::string& name, std::size_t bound) const {
     }
     ::close(fd);
     f.text.resize(got);
-    f.size = static_cast<long long>(got);
+    f.size = std::max(f.size, static_cast<long long>(got));
     if (got > bound) {
         f.what = found_file::kind::too_big;
-        f.text.clear();
+        f.text.resize(bound);
     }
     return f;
 }

@@ -1,8 +1,11 @@
 #include "stress/pipeline.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "stress/errors.hpp"
 #include "stress/explain.hpp"
@@ -34,6 +37,28 @@ std::string layout_note(checker& c, const finding& f, double timeout) {
     return {};
 }
 
+// How far past the memory bound a file must take the fast solver for a
+// shrink to keep it (as a factor of the bound): half as much again, where
+// the file as found takes it that far; else halfway from the bound to what
+// it took there. A file at the bound's very edge is over it on one run and
+// not the next; a fault of a size that no file changes still shrinks.
+double memory_margin(checker& c, const finding& f) {
+    c.set_margin(1, 1.5);
+    const verdict far = c.check(f.drawn);
+    c.set_margin(1);
+    if (far.what == verdict::kind::memory) return 1.5;
+    if (f.first.bound <= 0) return 1;
+    return std::clamp((1 + static_cast<double>(far.fast_memory) / static_cast<double>(f.first.bound)) / 2, 1.0, 1.5);
+}
+
+// The fast solver's run of the check `v`, as the kept file showed it
+// while shrinking.
+run_seen seen_shrinking(const verdict& v) {
+    run_seen r = seen_in(v);
+    if (r.ended.empty() && !v.wrote) r.ended = describe(v, 0);
+    return r;
+}
+
 }  // namespace
 
 settled handle(const setup& s, const folder& work, finding& f, std::string& text, int& status) {
@@ -61,9 +86,11 @@ settled handle(const setup& s, const folder& work, finding& f, std::string& text
                                   ? "case " + std::to_string(f.case_no) + " of seed " + std::to_string(s.o.seed)
                                   : f.source;
     if (f.first.what == verdict::kind::reference || again.what == verdict::kind::reference) {
-        const std::string why = again.what == verdict::kind::reference
-                                    ? describe(again, s.o.timeout)
-                                    : "the brute-force solver failed on it, but not on a second run";
+        // (The search keeps of its check only what it was.)
+        const std::string why =
+            again.what == verdict::kind::reference ? describe(again, s.o.timeout)
+            : f.first.brute_problem.empty()        ? reference_name(c.reference()) + " failed on it, but not on a second run"
+                                                   : f.first.brute_problem + ", but not on a second run";
         std::fprintf(stderr, "%s: %s: a fault of the reference: %s\n", program, where.c_str(), why.c_str());
         status = 2;
         return settled::reported;
@@ -81,11 +108,21 @@ settled handle(const setup& s, const folder& work, finding& f, std::string& text
     } else {
         f.first = again;  // with all it says
         if (s.o.shrink) {
-            // About time: only files clearly beyond the bound are kept.
+            // About time and memory: only files clearly beyond the bound are kept.
             if (f.first.timing()) c.set_margin(1.5);
+            if (f.first.what == verdict::kind::memory) c.set_margin(1, memory_margin(c, f));
+            verdict showed = again;  // the check of the last candidate that showed it
+            std::size_t showed_key = std::hash<std::string>{}(f.drawn.text());
             f.kept = shrink(
-                f.drawn, [&](const score_file& candidate) { return c.check(candidate).same_kind(f.first); }, f.tries,
-                s.least_turns(), [&] { return s.time_up(); }, &f.cut_short);
+                f.drawn,
+                [&](const score_file& candidate) {
+                    verdict v = c.check(candidate);
+                    if (!v.same_kind(f.first)) return false;
+                    showed = std::move(v);
+                    showed_key = std::hash<std::string>{}(candidate.text());
+                    return true;
+                },
+                f.tries, s.least_turns(), [&] { return s.time_up(); }, &f.cut_short);
             c.set_margin(1);
             f.shrunk = true;
             f.v = c.check(f.kept);  // the verdict of the file kept, not of the last one tried
@@ -93,9 +130,23 @@ settled handle(const setup& s, const folder& work, finding& f, std::string& text
                 f.kept = f.drawn;
                 f.v = again;
                 f.kept_drawn = true;
+            } else if (!f.first.timing() && !f.v.same_kind(f.first)) {
+                // The file kept showed it while shrinking, and not now: the
+                // solver does not do the same every time (a race, say).
+                f.luck.differ = true;
+                if (showed_key == std::hash<std::string>{}(f.kept.text())) {
+                    f.luck.a = seen_shrinking(showed);
+                } else {  // (seen before, as the shrink took it: of its run, the kind)
+                    f.luck.a.no = 1;
+                    f.luck.a.what = f.first.what;
+                    f.luck.a.code = f.first.code;
+                    f.luck.a.ended = f.first.what == verdict::kind::differ ? "gives another list" : f.first.fast_ended;
+                }
+                f.luck.b = seen_in(f.v);
+                f.luck.b.no = 2;
             }
         }
-        if (!f.v.timing() && f.v.same_kind(f.first)) f.luck = repeat(c, f.kept, f.v);
+        if (!f.luck.differ && !f.v.timing() && f.v.same_kind(f.first)) f.luck = repeat(c, f.kept, f.v);
     }
     // Turn by turn, where that shows something: not for a solver too slow
     // on the whole file (each turn alone would cost as much again), nor

@@ -62,6 +62,9 @@ struct run_result {
     long long peak_memory = 0;             // bytes: its processes' peak resident memory (the largest one's;
                                            // all together, when that ended it)
     bool folder_full = false;              // it filled the room of its sandbox's folder
+    bool left_running = false;             // it ended of its own with another process of the run still
+                                           // running (which was ended then, with whatever it was to write);
+                                           // Linux only: Windows leaves it false
 };
 
 // Runs one program after another in folders of their own. Standard input

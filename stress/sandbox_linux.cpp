@@ -70,6 +70,7 @@ struct reply {
     double seconds, cpu_seconds;
     long long peak;
     int folder_full;
+    int left_running;
     char text[1024];
 };
 
@@ -267,6 +268,7 @@ namespace {
                 a.seconds = r.seconds;
                 a.cpu_seconds = r.cpu_seconds;
                 a.peak = r.peak_memory;
+                a.left_running = r.left_running ? 1 : 0;
                 struct statfs fs {};
                 a.folder_full = ::fstatfs(room_fd, &fs) == 0 &&
                                 static_cast<long long>(fs.f_bavail) * static_cast<long long>(fs.f_bsize) < (64 << 10);
@@ -426,6 +428,7 @@ run_result sandbox::run(const std::string& program, const folder& where, const r
     r.cpu_seconds = a.cpu_seconds;
     r.peak_memory = a.peak;
     r.folder_full = a.folder_full != 0;
+    r.left_running = a.left_running != 0;
     return r;
 }
 

@@ -15,6 +15,7 @@ run_seen seen_in(const verdict& v) {
     s.code = v.code;
     s.ended = v.fast_ended;
     if (v.wrote) s.list = v.actual;
+    s.start = v.output_start;
     return s;
 }
 
@@ -33,6 +34,7 @@ chance repeat(checker& c, const score_file& f, const verdict& v) {
         s.code = o.code;
         if (o.what != verdict::kind::none) s.ended = describe(o, c.fast(), c.timeout());
         if (o.list.what == found_file::kind::regular) s.list = o.list.text;
+        if (o.list.what == found_file::kind::too_big) s.start = o.list.text;
         if (!(s == ch.a)) {
             ch.differ = true;
             ch.b = s;

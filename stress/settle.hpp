@@ -31,8 +31,11 @@ struct run_seen {
     int code = 0;
     std::string ended;  // that in words ("" when it wrote its list)
     std::string list;   // its list, when it wrote one
-    // The same: how it ended and its list (not the figures in the words).
-    bool operator==(const run_seen& o) const { return what == o.what && code == o.code && list == o.list; }
+    std::string start;  // the first bytes of a 7.out past its bound
+    // The same: how it ended and what it wrote (not the figures in the words).
+    bool operator==(const run_seen& o) const {
+        return what == o.what && code == o.code && list == o.list && start == o.start;
+    }
 };
 
 // What the check `v` of a file saw of the fast solver.

@@ -379,6 +379,9 @@ run_result execute(const spawn& s, const run_limits& limits, int stop_fd, bool i
     }
     const double seconds = std::chrono::duration<double>(clock_type::now() - started).count();
     if (pfd >= 0) ::close(pfd);
+    // Ended of its own, with a process of it still running: what that
+    // process was about to write never comes (it ends now).
+    const bool left_running = ended && others_running(pid);
     // Its group goes while the leader, unreaped, keeps the group's number
     // from reuse (and the leader itself, should it have no group); then
     // whatever left the group.
@@ -395,6 +398,7 @@ run_result execute(const spawn& s, const run_limits& limits, int stop_fd, bool i
     // children now.
     r.cpu_seconds = children_seconds() - children_before;
     r.peak_memory = peak;
+    r.left_running = left_running;
     if (busy_machine) {
         char what[160];
         std::snprintf(what, sizeof what,

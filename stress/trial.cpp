@@ -45,6 +45,9 @@ verdict trial(checker& c, const score_file& f) {
                                  c.fast().input + " and writes " + c.fast().output + " in its working folder");
             break;
         case verdict::kind::no_output: {
+            // Its 7.out was to come from a process still running: a fault
+            // of the solver's own, a finding like any other.
+            if (v.left_running) break;
             std::string did = v.fast_output_size != 0
                                   ? "printed " + std::to_string(v.fast_output_size) + " bytes on standard output"
                                   : "printed nothing";

@@ -16,7 +16,8 @@ score_file trial_file();
 // Throws user_error, with a hint, for a reference that fails on the trial
 // file, and for a solver that exits 126 or 127 (a command not found), or
 // that exits 0 without its 7.out (it reads standard input, or prints its
-// list, say). Any other fault on the trial file is a finding like any
+// list, say; not one that left a process running, which was to write it).
+// Any other fault on the trial file is a finding like any
 // other: its verdict is returned (kind none: the trial passed).
 verdict trial(checker& c, const score_file& f);
 

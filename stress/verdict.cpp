@@ -23,6 +23,10 @@ std::string where_name(int code, const char* output) {
     }
 }
 
+// A run that ends as its solver does: what one that left a process
+// running had to do, which that process may have been about to.
+constexpr const char* still_running = ": a process it started was still running as it exited";
+
 // What a solver left under its output's name, where that is no file.
 const char* kind_name(int code) {
     return code == at_link ? "a link" : code == at_folder ? "a folder" : "not a regular file";
@@ -72,13 +76,18 @@ std::string waited_text(double cpu, double wall) {
 long long largest_file_of(long long input) { return std::max(1LL << 20, 4 * input); }
 long long largest_file(const std::string& input) { return largest_file_of(static_cast<long long>(input.size())); }
 
+std::string reference_name(const solver& reference) {
+    if (reference.output.empty()) return "the " + reference.role;
+    return "the " + reference.role + " of --large, '" + reference.program + "',";
+}
+
 std::string describe(const outcome& o, const solver& s, double timeout) {
     const std::string list = s.output.empty() ? "a list" : s.output;
     switch (o.what) {
         case verdict::kind::none: return "gives its list";
         case verdict::kind::status: return "exits with status " + std::to_string(o.code);
         case verdict::kind::signal: return "is ended by " + signal_name(o.code);
-        case verdict::kind::no_output: return "exits 0 but writes no " + list;
+        case verdict::kind::no_output: return "exits 0 but writes no " + list + (o.run.left_running ? still_running : "");
         case verdict::kind::timeout: return "runs past the " + seconds_text(timeout) + " s timeout of processor time";
         case verdict::kind::waits: return waited_text(o.run.cpu_seconds, o.run.seconds);
         case verdict::kind::memory:
@@ -98,7 +107,8 @@ std::string describe(const verdict& v, double timeout) {
         case verdict::kind::differ: return "the count lists differ";
         case verdict::kind::status: return "the fast solver exits with status " + std::to_string(v.code);
         case verdict::kind::signal: return "the fast solver is ended by " + signal_name(v.code);
-        case verdict::kind::no_output: return "the fast solver exits 0 but writes no 7.out";
+        case verdict::kind::no_output:
+            return std::string("the fast solver exits 0 but writes no 7.out") + (v.left_running ? still_running : "");
         case verdict::kind::timeout:
             return "the fast solver runs past the " + seconds_text(timeout) + " s timeout of processor time";
         case verdict::kind::waits: return "the fast solver " + waited_text(v.fast_seconds, v.fast_wall);
@@ -183,7 +193,7 @@ verdict compare(const outcome& b, const solver& reference, const outcome& o, con
     if (b.what != verdict::kind::none) {
         v.what = verdict::kind::reference;
         const std::string first = b.run.err.substr(0, b.run.err.find_first_of("\r\n"));
-        v.brute_problem = "the " + reference.role + " " + describe(b, reference, timeout);
+        v.brute_problem = reference_name(reference) + " " + describe(b, reference, timeout);
         if (b.what == verdict::kind::timeout && reference.output.empty())
             v.brute_problem += " (it tries every span, n times t; lower --max-n or raise --timeout)";
         if (b.what == verdict::kind::status && !first.empty()) v.brute_problem += ": " + first;
@@ -203,6 +213,8 @@ verdict compare(const outcome& b, const solver& reference, const outcome& o, con
     v.fast_memory = r.peak_memory;
     v.wrote = o.list.what == found_file::kind::regular;
     if (v.wrote) v.actual = o.list.text;
+    if (o.list.what == found_file::kind::too_big) v.output_start = o.list.text;
+    v.left_running = r.left_running;
     v.what = o.what;
     v.code = o.code;
     v.bound = o.bound;

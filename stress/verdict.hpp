@@ -32,6 +32,8 @@ struct verdict {
     std::string expected;         // the reference's list
     std::string actual;           // the fast solver's list, when it wrote one
     bool wrote = false;           // the fast solver wrote its list (a regular file)
+    std::string output_start;     // too_much in its 7.out: the first bytes of it
+    bool left_running = false;    // it ended with a process of its own still running (ended then)
     std::string fast_ended;       // how its run ended, in describe(outcome)'s words; "" when it wrote its list
     std::string fast_errors;      // the first bytes of its standard error
     std::string fast_errors_end;  // its last bytes, where it wrote more than those
@@ -97,6 +99,11 @@ struct outcome {
     int code = 0;
     long long bound = 0;
 };
+
+// The reference by its part: "the brute-force solver"; with --large (a
+// reference that writes 7.out), which program it is: "the reference of
+// --large, '/usr/bin/quibbet',".
+std::string reference_name(const solver& reference);
 
 // "exits with status 3", "is ended by SIGSEGV", "writes no 7.out", ...
 std::string describe(const outcome& o, const solver& s, double timeout);

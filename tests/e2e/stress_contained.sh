@@ -108,6 +108,11 @@ for mode in "" landlock none; do
     row "takes more memory than it may" "$mode" 1 \
         "$trial: the fast solver uses more than 256 MiB of memory (* MiB resident)" "$wrong/wrong_memory" --cases 3 \
         --memory 256
+    # Its 7.out left to a process still running as it exits: said so, in a
+    # sandbox as outside one, and that process ended.
+    row "leaves a process to write its 7.out" "$mode" 1 \
+        "$trial: the fast solver exits 0 but writes no 7.out: a process it started was still running as it exited" \
+        "$contained/leaves_writer" --cases 3
 done
 
 # The caller's descriptors are not the solver's: one that reads 9 or

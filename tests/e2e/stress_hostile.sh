@@ -84,6 +84,10 @@ row out_link 1 "a trial file (README's worked example): the fast solver's 7.out 
 row out_hard_link 1 "a trial file (README's worked example): the fast solver's 7.out is a link" --cases 5
 row out_long 1 "a trial file (README's worked example): the fast solver writes more than 74 bytes to 7.out" --cases 5 \
     --no-shrink
+if part out_long; then
+    [[ $out == *"$(printf "\nfast solver: writes more than 74 bytes to 7.out, its 7.out begins: '%75s'\n" '')"* ]] && ok ||
+        bad "hostile: out_long, its first bytes" "$out"
+fi
 row out_huge 1 "a trial file (README's worked example): the fast solver writes more than 1048576 bytes to 7.out" --cases 5
 # Stopped at the limit, not written: no write of a gigabyte gets through.
 not_written() { ! grep -q ' 0$' state/wrote 2>/dev/null && ok || bad "hostile: a gigabyte written" "$(cat state/wrote)"; }
@@ -163,6 +167,63 @@ if part once_wrong; then
         -s stress-finding/1/7.in ]] && ok || bad "hostile: once_wrong" "not said with both lists: $out"
 fi
 
+# Wrong on the runs that found and shrank it, right on the kept file's
+# check (as a thread never joined may be): not the same every time, with
+# both lists and where they part; never "the count lists differ" above
+# two lists alike.
+row racy 1 "a trial file (README's worked example): the fast solver does not do the same on the same file every time" \
+    --cases 5 --jobs 1
+if part racy; then
+    # (Its lists as the shrink leaves the file: zeros, then the right ones.)
+    [[ $out == *$'\nfast solver, run 1: \'0 0 '*$'\'\nfast solver, run 2: \''*$'\'\nthe two lists: first difference at position '*": run 1 has 0, run 2 has "[1-9]* &&
+        $out != *"turn 1 of"* ]] && ok || bad "hostile: racy" "not said with both lists: $out"
+fi
+# A memory finding keeps a margin as one about time does: of a table whose
+# memory at four positions is over the bound on one run and under it on
+# the next, five positions, past half as much again, and the same on every
+# run.
+row memory_edge 1 "a trial file (README's worked example): the fast solver uses more than 64 MiB of memory (* MiB resident)" \
+    --cases 5 --jobs 1 --memory 64
+if part memory_edge; then
+    [[ $(head -n 1 stress-finding/1/7.in) == "5 3 "* ]] && ok ||
+        bad "hostile: memory_edge, the margin" "kept $(head -n 1 stress-finding/1/7.in)"
+fi
+# Its work left to a process still running as it exits: said so (a
+# finding, not a hint about standard input), and that process ended.
+row writes_late 1 "a trial file (README's worked example): the fast solver exits 0 but writes no 7.out: a process it started was still running as it exited" \
+    --cases 5
+# A 7.out past its bound: its first bytes, and where they vary from run to
+# run, not the same every time, with both.
+row out_garbage 1 "a trial file (README's worked example): the fast solver does not do the same on the same file every time" \
+    --cases 5 --jobs 1
+if part out_garbage; then
+    [[ $out == *$'\nthe two 7.out files differ from byte 1 on (run 1 has \'xxxxxxxx\', run '[0-9]$' has \'yyyyyyyy\')\n'* ||
+        $out == *$'\nthe two 7.out files differ from byte 1 on (run 1 has \'yyyyyyyy\', run '[0-9]$' has \'xxxxxxxx\')\n'* ]] && ok ||
+        bad "hostile: out_garbage" "the runs' bytes not said: $out"
+fi
+
+# Why, turn by turn, in words that hold for the fault: "only across turns"
+# only where each turn alone is right to the byte; a solver that fails on
+# each turn alone told so, and how.
+if part turns_alone; then
+    while IFS='|' read -r solver want options; do
+        fresh
+        new_state
+        # shellcheck disable=SC2086
+        TMPDIR=$PWD/tmp invoke 0 timeout 300 "${path[quibbet_stress]}" --fast "$solver" --seed 7 --no-save $options
+        got=$(grep '^each turn alone' <<<"$out")
+        [[ $status == 1 ]] && matches "$got" "$want" && ok ||
+            bad "hostile: turns alone, $(basename "$solver")" "status $status, '$got'"
+    done <<ROWS
+$hostile/across_turns|each turn alone: the same span from both solvers, so the fault shows only across turns (does the solver keep something from one turn to the next?)|
+$QUIBBET_WRONG_DIR/wrong_line_end|each turn alone: the same span from both solvers, but not the same list: on turn 1, the same counts, but the bytes differ from byte 1 on (expected '', got '\n')|
+$QUIBBET_WRONG_DIR/wrong_crlf|each turn alone: the fast solver fails on every turn: it exits with status 4|
+$hostile/reads_1in|each turn alone: the fast solver fails on every turn: it exits with status 1|
+$QUIBBET_WRONG_DIR/wrong_memory|each turn alone: the fast solver fails on every turn: it uses more than 256 MiB of memory (* MiB resident)|--memory 256
+$QUIBBET_WRONG_DIR/wrong_tie_break|each turn alone, through both solvers: the spans differ in turns 1, 2, 3|
+ROWS
+fi
+
 # The search stops at the lowest finding: with --jobs 1, a solver wrong on
 # case 1 runs for it once, then for its check and its explanation; not a
 # thousand times.
@@ -195,6 +256,16 @@ if part reference_fails; then
     TMPDIR=$PWD/tmp invoke 0 "${path[quibbet_stress]}" --brute "$hostile/brute_fails_large" --fast "${path[quibbet]}" --seed 7
     if [[ $status == 2 && $err == "quibbet_stress: case "*" of seed 7: a fault of the reference: the brute-force solver exits with status 4" &&
         -z $(leftovers) ]]; then ok; else bad "hostile: a reference that fails on large files" "status $status, '$err'"; fi
+fi
+# With --large, the reference named as what it is, not the brute-force
+# solver: here one that fails once, not on the second run.
+if part reference_fails_once_large; then
+    fresh
+    new_state
+    TMPDIR=$PWD/tmp invoke 0 "${path[quibbet_stress]}" --large --reference "$hostile/ref_fails_once" --fast "${path[quibbet]}" \
+        --seed 7 --cases 5 --jobs 1
+    if [[ $status == 2 && $err == "quibbet_stress: case 1 of seed 7: a fault of the reference: the reference of --large, '$hostile/ref_fails_once', failed on it, but not on a second run" &&
+        -z $(leftovers) ]]; then ok; else bad "hostile: --large, a reference that fails once" "status $status, '$err'"; fi
 fi
 # A reference past the timeout: said with what to do.
 if part reference_timeout; then

@@ -23,6 +23,79 @@ TEST(FindingText, TheFirstDifferenceIsNamedByPositionOrByByte) {
         {"1 2 \n", "1 2\n", "the same counts, but the bytes differ from byte 4 on (expected ' \\n', got '\\n')"},
     };
     for (const auto& row : rows) EXPECT_EQ(first_difference(row.want, row.got), row.said) << row.got;
+    EXPECT_EQ(first_difference("1 2 \n", "1 3 \n", "run 1 has", "run 4 has"),
+              "first difference at position 2: run 1 has 2, run 4 has 3");
+}
+
+// A finding of `what` on a small file given, x.in.
+finding given(verdict::kind what, int code = 0) {
+    finding f;
+    f.from = origin::given;
+    f.source = "x.in";
+    f.kept = score_file{2, 1, {5, -6}, 1, layout{}, {}};
+    f.first.what = f.v.what = what;
+    f.first.code = f.v.code = code;
+    return f;
+}
+
+// Two runs of one file that differ: each as it ended and what it wrote,
+// and where the two part (lists alike to the eye are not alike).
+TEST(FindingText, RunsThatDifferAreShownWhereTheyPart) {
+    setup s;
+    finding f = given(verdict::kind::differ);
+    f.v.expected = "1 0 ";
+    f.luck.differ = true;
+    const struct {
+        const char* what;
+        run_seen a, b;
+        const char* said;
+    } rows[] = {
+        {"lists", {1, false, verdict::kind::none, 0, "", "1 0 ", ""}, {2, false, verdict::kind::none, 0, "", "1 0 \n", ""},
+         "fast solver, run 1: '1 0 '\nfast solver, run 2: '1 0 \\n'\nthe two lists: the same counts, but the bytes "
+         "differ from byte 5 on (run 1 has '', run 2 has '\\n')\n"},
+        {"a 7.out past its bound",
+         {1, false, verdict::kind::too_much, in_output_file, "writes more than 26 bytes to 7.out", "", "1 0 xx"},
+         {5, true, verdict::kind::too_much, in_output_file, "writes more than 26 bytes to 7.out", "", "1 0 xy"},
+         "fast solver, run 1: writes more than 26 bytes to 7.out, its 7.out begins: '1 0 xx'\n"
+         "fast solver, run 5 (in another environment): writes more than 26 bytes to 7.out, its 7.out begins: "
+         "'1 0 xy'\nthe two 7.out files differ from byte 6 on (run 1 has 'x', run 5 has 'y')\n"},
+    };
+    for (const auto& row : rows) {
+        f.luck.a = row.a;
+        f.luck.b = row.b;
+        const std::string r = report_text(s, f, true);
+        EXPECT_NE(r.find(row.said), std::string::npos) << row.what << ":\n" << r;
+    }
+}
+
+// What a solver left of its 7.out: the first bytes of one past its bound,
+// and, of one never written, that a process of its own was still running.
+TEST(FindingText, WhatItLeftOfItsListIsSaid) {
+    setup s;
+    finding f = given(verdict::kind::too_much, in_output_file);
+    f.v.bound = 26;
+    f.v.output_start = std::string(30, '7');
+    std::string r = report_text(s, f, true);
+    EXPECT_NE(r.find("\nfast solver: writes more than 26 bytes to 7.out, its 7.out begins: '" + std::string(30, '7') +
+                     "'\n"),
+              std::string::npos)
+        << r;
+
+    f = given(verdict::kind::no_output);
+    f.first.left_running = f.v.left_running = true;
+    r = report_text(s, f, true);
+    EXPECT_EQ(r.substr(0, r.find('\n')),
+              "x.in: the fast solver exits 0 but writes no 7.out: a process it started was still running as it exited");
+    EXPECT_NE(r.find("\nfast solver: status 0, no 7.out\na run ends as the solver does"), std::string::npos) << r;
+    // Where the list was there, cut short maybe.
+    f = given(verdict::kind::differ);
+    f.v.wrote = f.v.left_running = true;
+    f.v.actual = "1 ";
+    r = report_text(s, f, true);
+    EXPECT_NE(r.find("\na process it started was still running as it exited, and was ended then: 7.out holds what "
+                     "was written by that moment\n"),
+              std::string::npos)
+        << r;
 }
 
 TEST(FindingText, AWordIsQuotedOnlyWhereTheShellNeedsIt) {

@@ -69,7 +69,9 @@ TEST_F(Folder, AFileIsReadUpToItsBoundAndNoFurther) {
         here.write("7.out", text);
         const found_file f = here.read("7.out", row.bound);
         EXPECT_EQ(f.what, row.kind) << row.what;
-        EXPECT_EQ(f.text, row.kind == found_file::kind::regular ? text : "") << row.what;
+        // Past its bound, its first bytes, as many as the bound, and its size.
+        EXPECT_EQ(f.text, text.substr(0, row.bound)) << row.what;
+        EXPECT_EQ(f.size, static_cast<long long>(row.size)) << row.what;
     }
     EXPECT_EQ(here.read("nothing", 26).what, found_file::kind::missing);
 }

@@ -81,6 +81,13 @@ TEST(Classify, EachWayToGoWrongIsJudgedInItsOrder) {
         {"a status, though it wrote its list", [](outcome& o) { o.run.code = 3; }, verdict::kind::status, 3,
          "exits with status 3"},
         {"no list", [](outcome& o) { o.list = {}; }, verdict::kind::no_output, 0, "exits 0 but writes no 7.out"},
+        {"no list, as a process of its own was to write it",
+         [](outcome& o) {
+             o.list = {};
+             o.run.left_running = true;
+         },
+         verdict::kind::no_output, 0,
+         "exits 0 but writes no 7.out: a process it started was still running as it exited"},
         {"a link for a list", [](outcome& o) { o.list.what = found_file::kind::link; }, verdict::kind::bad_output,
          at_link, "leaves a 7.out that is a link"},
         {"a folder for a list", [](outcome& o) { o.list.what = found_file::kind::folder; }, verdict::kind::bad_output,
@@ -149,6 +156,22 @@ TEST(Compare, TheReferenceFirstThenTheFastSolverThenTheLists) {
     EXPECT_EQ(v.what, verdict::kind::signal);
     EXPECT_EQ(describe(v, 2), "the fast solver is ended by " + signal_name(SIGABRT));
     EXPECT_EQ(v.fast_ended, "is ended by " + signal_name(SIGABRT));
+
+    // With --large the reference is named, which is no brute-force solver.
+    EXPECT_EQ(compare(failed, reference_solver("/bin/quibbet"), wrote("1 \n"), fast, 2, 0, 1).brute_problem,
+              "the reference of --large, '/bin/quibbet', exits with status 1: 1.in: turn 2: score 1 of 3 is not a "
+              "number");
+
+    // A list past its bound: its first bytes kept, to be shown.
+    outcome long_list = wrote("");
+    long_list.list.what = found_file::kind::too_big;
+    long_list.list.text = "1 1 1 1 garbage";
+    long_list.what = verdict::kind::too_much;
+    long_list.code = in_output_file;
+    v = compare(wrote("1 \n"), brute, long_list, fast, 2, 0, 1);
+    EXPECT_EQ(v.what, verdict::kind::too_much);
+    EXPECT_FALSE(v.wrote);
+    EXPECT_EQ(v.output_start, "1 1 1 1 garbage");
 
     EXPECT_EQ(compare(wrote("1 \n"), brute, wrote("1 \n"), fast, 2, 0, 1).what, verdict::kind::none);
     v = compare(wrote("1 \n"), brute, wrote("2 \n"), fast, 2, 0, 1);
