@@ -99,6 +99,10 @@ row kills_group 1 "a trial file (README's worked example): the fast solver is en
 row swaps_folder 0 "quibbet_stress: no finding in 20 cases (seed 7, * s)" --cases 20
 # A correct solver well inside the default timeout is no finding.
 row slow_right 0 "quibbet_stress: no finding in 4 cases (seed 7, * s)" --cases 4
+# However small the timeout, the wall clock allows 2 s at least: a solver
+# that sleeps 1.5 s and then answers right is no finding. (A run that a
+# busy machine holds up may need a second run alone, which the line says.)
+row sleeps_then_right 0 "quibbet_stress: no finding in 2 cases (seed 7, *" --cases 2 --timeout 0.1
 # Each run starts in a folder of its own, alone in its job's folder: what
 # an earlier run left is gone.
 row looks_beside 0 "quibbet_stress: no finding in 20 cases (seed 7, * s)" --cases 20
