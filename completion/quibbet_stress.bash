@@ -1,8 +1,9 @@
 # bash completion for quibbet_stress. The options, and what value each
 # takes, come from the program's own --help at the time of completion, so
 # they are always those of the quibbet_stress being completed: an option
-# line there is "  --NAME [VALUE]  text"; a VALUE of PROGRAM or FILE
-# completes file names, DIR folder names, anything else nothing.
+# line there is "  --NAME [VALUE]  text" (its text on the next line where
+# the option is long); a VALUE of PROGRAM or FILE completes file names, DIR
+# folder names, anything else nothing.
 _quibbet_stress() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev="" program=${COMP_WORDS[0]} help line name
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}

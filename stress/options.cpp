@@ -14,6 +14,9 @@ namespace quibbet::stress {
 
 static_assert(fast_positions == 99999 && brute_turns == 3, "the text below says 99999 positions and three turns");
 
+// As GNU tools lay out --help: each option from the third column, its
+// text from the twentieth, wrapped before the eightieth; an option too
+// long for its column has its text start on the next line.
 const char* const usage =
     "Usage: quibbet_stress [OPTION]...\n"
     "Check a fast solver against the brute-force one on many drawn score files\n"
@@ -40,7 +43,8 @@ const char* const usage =
     "                   run (default stress-finding)\n"
     "  --no-save        neither check a saved finding first nor save one (the\n"
     "                   report's replay lines have it: a replay changes nothing)\n"
-    "  --save-tests DIR  write every kept finding into DIR as N.in and N.out, its\n"
+    "  --save-tests DIR\n"
+    "                   write every kept finding into DIR as N.in and N.out, its\n"
     "                   score file and the reference's list\n"
     "  --file FILE      compare on FILE's first three turns instead\n"
     "  --gen PROGRAM    take each case's file from PROGRAM SEED CASE, which prints\n"
@@ -48,8 +52,9 @@ const char* const usage =
     "  --no-shrink      report the first finding as drawn\n"
     "  --large          large files instead (many turns, up to 99999 positions),\n"
     "                   checked against a fast reference, and timed\n"
-    "  --reference PROGRAM  with --large, the reference (default: the quibbet\n"
-    "                   beside this program), run as the fast solver is\n"
+    "  --reference PROGRAM\n"
+    "                   with --large, the reference (default: the quibbet beside\n"
+    "                   this program), run as the fast solver is\n"
     "  --slow F         with --large, a solver that takes more than F times the\n"
     "                   reference's processor time (and 0.5 s) is slow (default 10)\n"
     "  --help           show this help and exit\n"

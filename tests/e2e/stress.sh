@@ -191,6 +191,26 @@ turn 3 of 3 (t = 0): the spans differ  <--
   brute-force     no span
   fast         =  (0, 1]: position 1, total 0, length 1"
 
+# A span of several positions is named by its first and last ones, and a
+# file of no turns has no turn to run alone: no "each turn alone" at all.
+fresh
+printf '8 3 3\n-9 1 1 1 -9 1 1 1\n-9 1 1 1 -9 1 1 1\n-9 1 1 1 -9 1 1 1\n' >tie.in
+run_args quibbet_stress --fast "$wrong/wrong_tie_break$exe" --file tie.in --no-shrink --no-save
+[[ $status == 1 && $out == *$'\nturn 1 of 3 (t = 3): the spans differ  <--
+  position      1 2 3 4  5 6 7 8
+  score        -9 1 1 1 -9 1 1 1
+  brute-force     =====           (1, 4]: positions 2..4, total 3, length 3
+  fast                     =====  (5, 8]: positions 6..8, total 3, length 3\n'* ]] && ok ||
+    bad "stress: why, a span of several positions" "status $status: $(grep -m 2 ': position' <<<"$out")"
+if [[ -z $windows ]]; then
+    fresh
+    printf '#!/bin/sh\nexit 3\n' >fails
+    chmod +x fails
+    run_args quibbet_stress --large --fast ./fails --seed 1 --no-save
+    [[ $status == 1 && $out == *$'(shrunk from n = 6, t = 3 in '*$'):\n0 0 0\n'* && $out != *"each turn alone"* &&
+        $out != *"turn 1 of"* ]] && ok || bad "stress: why, no turns" "status $status: $(grep -m 2 'turn' <<<"$out")"
+fi
+
 # Shrinking leaves the local minima that steps of one position or one
 # score stop at: a Fenwick bound fault from four positions (none of three
 # shows it) to one, 32-bit prefix totals from three to two (two scores
@@ -426,6 +446,21 @@ if [[ -z $windows ]]; then
     status=$?
     [[ $status == 2 && $(cat "$work/err") == "quibbet_stress: standard output: No space left on device" ]] && ok ||
         bad "stress: report on a full device" "status $status, '$(cat "$work/err")'"
+fi
+
+# It is the signal that ends it, as the wait status says: not an exit
+# with status 141, which a shell's $? shows alike.
+if [[ -z $windows ]]; then
+    fresh
+    mkdir tmp
+    ended=$(TMPDIR=$PWD/tmp perl -MPOSIX -e '
+        open(my $report, "-|", @ARGV) or exit 99;
+        sysread($report, my $start, 10);
+        close($report);
+        print(($? & 127) == SIGPIPE ? "SIGPIPE" : "signal " . ($? & 127), ", status ", $? >> 8);' \
+        env --default-signal=PIPE "${path[quibbet_stress]}" --fast "$wrong/wrong_tie_break" --seed 7 2>"$work/err")
+    [[ $ended == "SIGPIPE, status 0" && -z $(ls -A tmp) ]] && ok ||
+        bad "stress: closed pipe, by SIGPIPE" "$ended, tmp holds '$(ls -A tmp)'"
 fi
 
 # --large: large files against quibbet as the reference, timed. A fault

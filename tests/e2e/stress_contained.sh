@@ -115,6 +115,33 @@ for mode in "" landlock none; do
         "$contained/leaves_writer" --cases 3
 done
 
+# Where no user namespace bounds a run's processes, the runner does: 300
+# kept alive at once are a finding, with Landlock or without any
+# containment.
+for mode in landlock none; do
+    [[ $mode == landlock && -z $full ]] && continue
+    # (Each an entry of its own.)
+    if [[ $mode == landlock ]]; then part process_bound_landlock || continue; fi
+    if [[ $mode == none ]]; then part process_bound_none || continue; fi
+    row "keeps 300 processes" "$mode" 1 "$trial: the fast solver has more than 256 processes at once" \
+        "$contained/keeps_processes" --cases 1 --no-shrink
+done
+
+# Where this user may make no user namespace (clone refuses with EPERM:
+# a kernel's setting, a container's filter), the line at the start says
+# so, with the system's reason, and the runs go on without them.
+if part no_user_namespaces && [[ -n $full ]] && command -v strace >/dev/null; then
+    fresh
+    mkdir tmp
+    # (Not -f: the first clone of the main process alone, its probe.)
+    TMPDIR=$PWD/tmp strace -qq -o /dev/null -e inject=clone:error=EPERM:when=1 "${traced_env[@]}" \
+        "${path[quibbet_stress]}" --seed 1 --cases 5 >"$work/out" 2>"$work/err"
+    status=$?
+    [[ $status == 0 && $(cat "$work/err") == "quibbet_stress: solvers are not fully contained here, no namespaces (user namespaces: Operation not permitted): a solver can see the processes of this user, "* &&
+        $(wc -l <"$work/err") == 1 && $(cat "$work/out") == "quibbet_stress: no finding in 5 cases (seed 1, "* &&
+        -z $(ls -A tmp) ]] && ok || bad "contained: no user namespaces for this user" "status $status, '$(cat "$work/err")'"
+fi
+
 # The caller's descriptors are not the solver's: one that reads 9 or
 # writes 3 finds nothing there.
 if part descriptors; then

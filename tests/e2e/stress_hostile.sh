@@ -103,6 +103,10 @@ row kills_group 1 "a trial file (README's worked example): the fast solver is en
 row swaps_folder 0 "quibbet_stress: no finding in 20 cases (seed 7, * s)" --cases 20
 # A correct solver well inside the default timeout is no finding.
 row slow_right 0 "quibbet_stress: no finding in 4 cases (seed 7, * s)" --cases 4
+# However small the timeout, the wall clock allows 2 s at least: a solver
+# that sleeps 1.5 s and then answers right is no finding. (A run that a
+# busy machine holds up may need a second run alone, which the line says.)
+row sleeps_then_right 0 "quibbet_stress: no finding in 2 cases (seed 7, *" --cases 2 --timeout 0.1
 # Each run starts in a folder of its own, alone in its job's folder: what
 # an earlier run left is gone.
 row looks_beside 0 "quibbet_stress: no finding in 20 cases (seed 7, * s)" --cases 20
@@ -525,6 +529,56 @@ if part trouble; then
             echo "skipped: hostile: trouble: a full temporary folder (no tmpfs mounts here)"
         fi
     fi
+fi
+
+# A solver that cannot be watched (pidfd_open fails, as it does once this
+# process has run out of descriptors) is trouble, never a run judged
+# without a watch: contained or not.
+if part pidfd_fails && command -v strace >/dev/null; then
+    for mode in none ""; do
+        fresh
+        new_state
+        QUIBBET_STRESS_CONTAIN=$mode ASAN_OPTIONS=$untraced_leaks trouble "a solver that cannot be watched (${mode:-contained})" \
+            "quibbet_stress: cannot watch a solver: Too many open files" \
+            strace -f -qq -o /dev/null -b execve -e inject=pidfd_open:error=EMFILE:when=1+
+    done
+fi
+
+# Where close_range fails at every call (a kernel without it, or a seccomp
+# filter that refuses it), a solver's other descriptors are closed through
+# /proc/self/fd: it starts with 0, 1 and 2 alone (whatever the caller left
+# open, 9 here), and the runs are judged as ever: no finding of a right
+# solver, the finding of a wrong one.
+if part close_range_fails && command -v strace >/dev/null; then
+    closing=(strace -f -qq -o /dev/null -b execve -e inject=close_range:error=ENOSYS:when=1+)
+    fresh
+    new_state
+    printf 'a secret\n' >secret
+    ASAN_OPTIONS=$untraced_leaks TMPDIR=$PWD/tmp invoke 0 "${closing[@]}" "${path[quibbet_stress]}" \
+        --fast "$hostile/notes_descriptors" --seed 7 --cases 20 9<secret
+    opened=$(cat state/descriptors.* | sort | uniq -c | awk '{print $2 ":" $1}' | tr '\n' ' ')
+    runs=$(find state -name 'descriptors.*' | wc -l)
+    [[ $status == 0 && $out == "quibbet_stress: no finding in 20 cases (seed 7, "* && $runs -gt 20 &&
+        $opened == "0:$runs 1:$runs 2:$runs 255:$runs " && -z $(leftovers) ]] && ok ||
+        bad "hostile: close_range fails" "status $status, $runs runs, descriptors '$opened' ($err)"
+    fresh
+    new_state
+    ASAN_OPTIONS=$untraced_leaks TMPDIR=$PWD/tmp invoke 0 "${closing[@]}" "${path[quibbet_stress]}" \
+        --fast "$QUIBBET_WRONG_DIR/wrong_tie_break" --seed 7 --no-save
+    [[ $status == 1 && $(sed -n 2p <<<"$out") == "seed 7, case 3: the count lists differ" && -z $(leftovers) ]] && ok ||
+        bad "hostile: close_range fails, a wrong solver" "status $status, '$(sed -n 2p <<<"$out")' ($err)"
+fi
+
+# A reference that fails on its first run of a file, and not on the next,
+# is a fault of the reference (status 2), never a finding against the
+# fast solver.
+if part reference_fails_once; then
+    fresh
+    new_state
+    TMPDIR=$PWD/tmp invoke 0 "${path[quibbet_stress]}" --brute "$hostile/brute_fails_once" --fast "${path[quibbet]}" --seed 7
+    if [[ $status == 2 && $err == "quibbet_stress: case "*" of seed 7: a fault of the reference: the brute-force solver failed on it, but not on a second run" &&
+        -z $out && -s state/references && -z $(leftovers) ]]; then ok
+    else bad "hostile: a reference that fails once" "status $status, '$err', '$(sed -n 2p <<<"$out")'"; fi
 fi
 
 # Stop signals at any moment of the search, with --jobs 4: status 128 +

@@ -208,5 +208,122 @@ TEST(FindingText, ALargeFindingIsShownCutWithItsReasonLast) {
     EXPECT_NE(report_text(s, f, true).find(":\n2 3 1\n5 -6 \n0 0 \n1 1 \nreference (expected)"), std::string::npos);
 }
 
+
+// A large file's lines in a report: one of exactly 100 characters is shown
+// whole; a longer one is cut at its last space within its first 101
+// characters: where the 100th is a space, there; where the 101st is, after
+// the first 100. (The bytes of a file given, so that
+// each line is what the row says.)
+TEST(FindingText, ALargeFilesLinesAreCutAtTheirLastSpaceWithinAHundred) {
+    std::string nine_digits;  // "123456789 " ten times over: 100 characters, a space the last
+    for (int k = 0; k < 10; ++k) nine_digits += "123456789 ";
+    std::string long_line;  // 300 numbers, a space its 100th character
+    for (int k = 0; k < 300; ++k) long_line += "123456789 ";
+    const struct {
+        const char* what;
+        std::string line, shown;
+    } rows[] = {
+        {"exactly 100 characters", nine_digits, nine_digits + "\n"},
+        {"its 100th character a space", long_line,
+         nine_digits.substr(0, 99) + " ... (300 numbers on this line)\n"},
+        {"101 characters", nine_digits + "7", nine_digits.substr(0, 99) + " ... (11 numbers on this line)\n"},
+        {"its 101st character a space", "1234567890 " + long_line.substr(10),
+         "1234567890 " + nine_digits.substr(0, 89) + " ... (300 numbers on this line)\n"},
+    };
+    for (const auto& row : rows) {
+        setup s;
+        finding f;
+        f.from = origin::given;
+        f.source = "big.in";
+        f.kept.raw = "300 2 1\n" + row.line + "\n" + long_line + "\n";
+        f.first.what = f.v.what = verdict::kind::differ;
+        const std::string r = report_text(s, f, true);
+        EXPECT_NE(r.find(":\n300 2 1\n" + row.shown), std::string::npos) << row.what << "\n" << r;
+    }
+}
+
+// A solver's bytes are shown, never passed to the terminal: a TAB, a NUL
+// and an ESC spelled out by their codes, on standard output and error.
+TEST(FindingText, ControlBytesOfASolverAreSpelledOut) {
+    const std::string bytes("a\tb\0c\x1b[2Jd", 10), spelled = "a\\x09b\\x00c\\x1b[2Jd";
+    const struct {
+        const char* what;
+        void (*give)(verdict&, const std::string&);
+        std::string said;
+    } rows[] = {
+        {"standard output",
+         [](verdict& v, const std::string& b) {
+             v.fast_output = b;
+             v.fast_output_size = static_cast<long long>(b.size());
+         },
+         "its standard output (10 bytes): " + spelled + "\n"},
+        {"standard error",
+         [](verdict& v, const std::string& b) {
+             v.fast_errors = b;
+             v.fast_errors_size = static_cast<long long>(b.size());
+         },
+         "its standard error: " + spelled + "\n"},
+    };
+    for (const auto& row : rows) {
+        setup s;
+        finding f;
+        f.from = origin::given;
+        f.source = "x.in";
+        f.kept = score_file{1, 1, {5, 5, 5}, 3, layout{}, {}};
+        f.first.what = f.v.what = verdict::kind::status;
+        f.first.code = f.v.code = 3;
+        row.give(f.v, bytes);
+        const std::string r = report_text(s, f, true);
+        EXPECT_NE(r.find(row.said), std::string::npos) << row.what << "\n" << r;
+        EXPECT_EQ(r.find_first_of(std::string("\t\x1b\0", 3)), std::string::npos) << row.what << "\n" << r;
+    }
+}
+
+// The replay lines keep a timeout other than the default, below it too,
+// so that a replay judges time as the run did.
+TEST(FindingText, TheReplayLinesKeepATimeoutOtherThanTheDefault) {
+    const struct {
+        double timeout;
+        const char* kept;  // in both replay lines; nullptr: no --timeout there
+    } rows[] = {{0.5, " --timeout 0.5 "}, {3, " --timeout 3 "}, {2, nullptr}};
+    for (const auto& row : rows) {
+        setup s;
+        s.o.timeout = row.timeout;
+        finding f;
+        f.from = origin::drawn;
+        f.case_no = 4;
+        f.kept = score_file{1, 1, {5, 5, 5}, 3, layout{}, {}};
+        f.first.what = f.v.what = verdict::kind::differ;
+        const std::string r = report_text(s, f, true);
+        const std::size_t replay = r.find("\nreplay: "), seeded = r.find("\nor:     ");
+        ASSERT_NE(replay, std::string::npos) << r;
+        ASSERT_NE(seeded, std::string::npos) << r;
+        for (const std::size_t at : {replay, seeded}) {
+            const std::string line = r.substr(at + 1, r.find('\n', at + 1) - at - 1);
+            if (row.kept)
+                EXPECT_NE(line.find(row.kept), std::string::npos) << line;
+            else
+                EXPECT_EQ(line.find("--timeout"), std::string::npos) << line;
+        }
+    }
+}
+
+// Under --no-save nothing is saved: a large file's report says the whole
+// of it is not kept, and names no path for it.
+TEST(FindingText, UnderNoSaveALargeFileNamesNoPath) {
+    setup s;
+    s.o.keep = false;
+    s.o.seed = 9;
+    finding f;
+    f.from = origin::drawn;
+    f.case_no = 2;
+    f.kept = score_file{3000, 2, std::vector<int>(3000 * 3, -7), 3, layout{}, {}};
+    f.first.what = f.v.what = verdict::kind::differ;
+    const std::string r = report_text(s, f, true);
+    EXPECT_NE(r.find("numbers on this line)\n(the whole file is not saved)\n"), std::string::npos) << r;
+    EXPECT_EQ(r.find("the whole file: "), std::string::npos) << r;
+    EXPECT_EQ(r.find("stress-finding"), std::string::npos) << r;
+}
+
 }  // namespace
 }  // namespace quibbet::stress

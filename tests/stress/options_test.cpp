@@ -2,6 +2,10 @@
 // and in which words, and the defaults that follow from the mode.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -181,6 +185,160 @@ TEST(Options, HelpAndVersionEndTheReading) {
     EXPECT_TRUE(v.version);
     options late;
     EXPECT_EQ(parsed({"--frobnicate", "--help"}, late), "unknown option '--frobnicate'");
+}
+
+
+// An option's entry, in --help or in the manual: the option with its
+// value's name ("--fast PROGRAM"), and its text.
+struct entry {
+    std::string option, text;
+};
+
+// The entries of --help, as GNU tools lay them out: the option from the
+// third column, its text from the twentieth (on the next line where the
+// option is too long for its column), every line within 79 characters.
+// Where a line breaks that layout, `wrong` says which.
+std::vector<entry> help_entries(const std::string& help, std::string& wrong) {
+    constexpr std::size_t column = 19;
+    std::vector<entry> found;
+    std::istringstream lines(help);
+    std::string line;
+    bool in_options = false;
+    while (std::getline(lines, line)) {
+        if (line.size() > 79) wrong += "too long: '" + line + "'\n";
+        if (line.rfind("  --", 0) == 0) {
+            in_options = true;
+            const std::size_t end = line.find("  ", 2);
+            found.push_back({line.substr(2, end == std::string::npos ? std::string::npos : end - 2), ""});
+            if (end == std::string::npos) continue;  // its text on the next line
+            if (line.find_first_not_of(' ', end) != column)
+                wrong += "text not in column " + std::to_string(column + 1) + ": '" + line + "'\n";
+            found.back().text = line.substr(line.find_first_not_of(' ', end));
+        } else if (in_options && line.empty()) {
+            break;
+        } else if (in_options) {
+            if (line.find_first_not_of(' ') != column)
+                wrong += "text not in column " + std::to_string(column + 1) + ": '" + line + "'\n";
+            std::string& text = found.back().text;
+            text += (text.empty() ? "" : " ") + line.substr(line.find_first_not_of(' '));
+        }
+    }
+    return found;
+}
+
+// A line of the manual's source as it reads: a macro's words joined (with
+// no space between them where the macro alternates fonts, as .BI and .IR
+// do), its escapes as the characters they print.
+std::string as_read(const std::string& line) {
+    std::string text = line;
+    if (!line.empty() && line[0] == '.') {
+        const std::size_t space = line.find(' ');
+        const std::string macro = line.substr(1, space == std::string::npos ? std::string::npos : space - 1);
+        const bool alternating = macro.size() == 2 && macro != "SH" && macro != "TP" && macro != "PP";
+        std::vector<std::string> words;
+        for (std::size_t at = space; at != std::string::npos && at < line.size();) {
+            at = line.find_first_not_of(' ', at);
+            if (at == std::string::npos) break;
+            std::size_t end;
+            if (line[at] == '"') {
+                end = line.find('"', at + 1);
+                words.push_back(line.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1));
+                at = end == std::string::npos ? end : end + 1;
+            } else {
+                end = line.find(' ', at);
+                words.push_back(line.substr(at, end == std::string::npos ? std::string::npos : end - at));
+                at = end;
+            }
+        }
+        text.clear();
+        for (const std::string& w : words) text += (text.empty() || alternating ? "" : " ") + w;
+    }
+    const struct {
+        const char* escape;
+        const char* reads;
+    } escapes[] = {{"\\-", "-"}, {"\\(dq", "\""}, {"\\&", ""}, {"\\fI", ""}, {"\\fR", ""}, {"\\fB", ""}};
+    for (const auto& e : escapes)
+        for (std::size_t at = text.find(e.escape); at != std::string::npos; at = text.find(e.escape, at))
+            text.replace(at, std::string(e.escape).size(), e.reads);
+    return text;
+}
+
+// The entries of the manual's OPTIONS: each .TP, its tag, its text.
+std::vector<entry> manual_entries(std::istream& page) {
+    std::vector<entry> found;
+    std::string line;
+    bool in_options = false, tag = false;
+    while (std::getline(page, line)) {
+        if (line.rfind(".SH", 0) == 0) {
+            if (in_options) break;
+            in_options = line == ".SH OPTIONS";
+        } else if (in_options && line == ".TP") {
+            tag = true;
+        } else if (in_options && tag) {
+            found.push_back({as_read(line), ""});
+            tag = false;
+        } else if (in_options && !found.empty()) {
+            const std::string text = as_read(line);
+            if (!text.empty()) found.back().text += (found.back().text.empty() ? "" : " ") + text;
+        }
+    }
+    return found;
+}
+
+// The facts of a text that a summary of it must not change: its numbers,
+// its file names (7.in, N.out) and the options it names.
+std::set<std::string> facts(const std::string& text) {
+    std::set<std::string> found;
+    std::istringstream words(text);
+    std::string w;
+    while (words >> w) {
+        while (!w.empty() && (w.front() == '(' || w.front() == '"')) w.erase(0, 1);
+        while (!w.empty() && std::string(",;:).\"").find(w.back()) != std::string::npos) w.pop_back();
+        bool digit = false;
+        for (const char c : w) digit = digit || std::isdigit(static_cast<unsigned char>(c));
+        if (digit || w.find('.') != std::string::npos || w.rfind("--", 0) == 0) found.insert(w);
+    }
+    return found;
+}
+
+// --help has an entry for each option of the manual, in its order, with
+// the same value's name; each whole (its parentheses closed, every number,
+// file name and option in it one the manual's entry has too) and laid out
+// as GNU tools lay theirs out.
+TEST(Options, HelpHasTheManualsEntriesWholeAndAligned) {
+    std::string wrong;
+    const std::vector<entry> help = help_entries(usage, wrong);
+    EXPECT_EQ(wrong, "");
+    std::ifstream page(QUIBBET_STRESS_MANUAL);
+    ASSERT_TRUE(page) << "cannot read " << QUIBBET_STRESS_MANUAL;
+    const std::vector<entry> manual = manual_entries(page);
+    ASSERT_FALSE(manual.empty());
+    std::vector<std::string> help_options, manual_options;
+    for (const entry& e : help) help_options.push_back(e.option);
+    for (const entry& e : manual) manual_options.push_back(e.option);
+    ASSERT_EQ(help_options, manual_options);
+    for (std::size_t k = 0; k < help.size(); ++k) {
+        const entry& e = help[k];
+        EXPECT_FALSE(e.text.empty()) << e.option;
+        int open = 0;
+        for (const char c : e.text) {
+            open += c == '(' ? 1 : c == ')' ? -1 : 0;
+            EXPECT_GE(open, 0) << e.option << ": " << e.text;
+        }
+        EXPECT_EQ(open, 0) << e.option << ": " << e.text;
+        const std::set<std::string> said = facts(manual[k].text);
+        for (const std::string& fact : facts(e.text))
+            EXPECT_EQ(said.count(fact), 1u) << e.option << ": '" << fact << "' is not in the manual's entry: "
+                                            << manual[k].text;
+        // And it is an option this program takes, with a value where it says so.
+        std::vector<std::string> args = {e.option.substr(0, e.option.find(' '))};
+        if (e.option.find(' ') != std::string::npos) args.push_back("1");
+        options o;
+        const std::string said_of_it = parsed(args, o);
+        EXPECT_EQ(said_of_it.find("unknown option"), std::string::npos) << e.option;
+        EXPECT_EQ(said_of_it.find("takes no value"), std::string::npos) << e.option;
+        EXPECT_EQ(said_of_it.find("needs a value"), std::string::npos) << e.option;
+    }
 }
 
 }  // namespace

@@ -192,6 +192,51 @@ TEST(Shrink, ALargeFileLosesItsScoresByBlocksAndEnds) {
     EXPECT_LT(tries, 100);
 }
 
+// Whether the positions of `part` (each a column of scores, one a turn)
+// are some of those of `whole`, in their order.
+bool positions_of(const score_file& part, const score_file& whole) {
+    if (part.m != whole.m || part.scores.size() != static_cast<std::size_t>(part.m) * part.n) return false;
+    int j = 0;
+    for (int i = 0; i < part.n; ++i, ++j) {
+        auto same = [&](int at) {
+            for (int k = 0; k < part.m; ++k)
+                if (part.at(k, i) != whole.at(k, at)) return false;
+            return true;
+        };
+        while (j < whole.n && !same(j)) ++j;
+        if (j == whole.n) return false;
+    }
+    return true;
+}
+
+// A fault stuck at a few positions (it shows on `least` of the original's
+// positions or more, with their scores as they are): where no single
+// position goes, the shrink keeps one, or two side by side, of those it
+// has; every file it tries with fewer positions is made of the positions
+// of the file it came from, none from past its end.
+TEST(Shrink, FewerPositionsAreAlwaysSomeOfThoseThere) {
+    score_file start = file_of(7, 2, {});
+    for (int k = 0; k < 3; ++k)
+        for (int i = 0; i < start.n; ++i) start.scores.push_back(10 * (k + 1) + i + 1);  // no two alike
+    for (const int least : {2, 3, 4}) {
+        score_file now = start;  // the file the shrink holds
+        std::vector<std::string> strays;
+        long long tries = 0;
+        const score_file kept = shrink(
+            start,
+            [&](const score_file& c) {
+                if (c.n != now.n && !positions_of(c, now)) strays.push_back(c.text());
+                const bool shows = c.n >= least && positions_of(c, start);
+                if (shows) now = c;
+                return shows;
+            },
+            tries);
+        EXPECT_EQ(kept.n, least) << least;
+        EXPECT_TRUE(positions_of(kept, start)) << least;
+        EXPECT_TRUE(strays.empty()) << "stuck at " << least << ", tried " << (strays.empty() ? "" : strays.front());
+    }
+}
+
 // About 32 tries for the score itself, a few more for the other steps.
 TEST(Shrink, TakesAboutThirtyTriesForOneLargeScore) {
     long long tries = 0;

@@ -204,5 +204,56 @@ TEST(Compare, SlowIsPastTheFactorAndHalfASecondBothTimesTheMargin) {
     EXPECT_EQ(compare(took(0.1), reference, took(5), fast, 2, 0, 1).what, verdict::kind::none);  // no --slow
 }
 
+
+// Amounts of time in words: a decimal below 10 ms only, two at a second
+// and above.
+TEST(Words, ATimeIsShownWithTheDecimalsItsSizeNeeds) {
+    const struct {
+        double seconds;
+        const char* said;
+    } rows[] = {
+        {0.0043, "4.3 ms"}, {0.0099, "9.9 ms"}, {0.01, "10 ms"},    {0.25, "250 ms"},
+        {0.999, "999 ms"},  {1, "1.00 s"},      {1.5, "1.50 s"},    {12.5, "12.50 s"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(took(row.seconds), row.said) << row.seconds;
+}
+
+// The wall clock's bound: five times the timeout, and 2 s at least, so
+// that a small --timeout still lets a solver wait a while (a sleep of
+// 1.5 s, then the right list, is no finding).
+TEST(Bounds, TheWallClockGivesTwoSecondsAtLeast) {
+    const struct {
+        double timeout, wall;
+    } rows[] = {{0.1, 2}, {0.3, 2}, {0.4, 2}, {0.5, 2.5}, {2, 10}};
+    for (const auto& row : rows) EXPECT_DOUBLE_EQ(wall_bound(row.timeout), row.wall) << row.timeout;
+}
+
+// No file a run writes may pass 1 MiB, or four times its input where that
+// is more: a run on an input over 256 KiB may write up to four times it.
+TEST(Bounds, AFileMayGrowToFourTimesALargeInput) {
+    const struct {
+        long long input, largest;
+    } rows[] = {
+        {0, 1 << 20},
+        {1000, 1 << 20},
+        {256 << 10, 1 << 20},
+        {(256 << 10) + 1, (1 << 20) + 4},
+        {300 << 10, 1200 << 10},
+        {10 << 20, 40 << 20},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(largest_file_of(row.input), row.largest) << row.input;
+        EXPECT_EQ(largest_file(std::string(static_cast<std::size_t>(row.input), '1')), row.largest) << row.input;
+    }
+    // Between 1 MiB and that bound, what a run writes is no finding.
+    const solver fast = fast_solver("/bin/fast");
+    outcome o = wrote("1 \n");
+    o.run.err_size = 1100 << 10;
+    run_limits l = limits();
+    l.largest_file = largest_file_of(300 << 10);
+    classify(o, fast, l, list_bound(1), 8 << 20);
+    EXPECT_EQ(o.what, verdict::kind::none);
+}
+
 }  // namespace
 }  // namespace quibbet::stress
