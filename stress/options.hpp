@@ -26,6 +26,7 @@ struct options {
     bool large = false;     // large files, against a fast reference
     std::string reference;  // --large: the reference; empty: the quibbet beside this program
     double slow = 10;       // --large: slower than this many times the reference is a finding
+    bool slow_given = false;
     long long memory = 0;   // MiB a run may have resident; 0: the default (see setup)
     bool help = false, version = false;
 };

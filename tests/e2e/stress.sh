@@ -291,6 +291,21 @@ expect "stress: quibbet has no finding" 0 "" "quibbet_stress: no finding in $cas
 $(untried 10)"$'\n'
 [[ ! -e stress-finding ]] && ok || bad "stress: no finding, nothing saved" "stress-finding exists"
 
+# A finding about time that does not hold when run again alone lets the
+# search go on, in job folders made anew (where each job is a sandbox of
+# its own, its folder stayed behind, and the next search could not make
+# it: "cannot make .../job0: File exists"). The fixture is slow only in
+# the search's folders, as a busy moment is slow only there.
+if [[ -z $windows ]]; then
+    fresh
+    printf '#!/bin/sh\ncase $PWD in */job[0-9]*/*) while :; do :; done ;; esac\nexec "%s"\n' "${path[quibbet]}" \
+        >slow_in_search
+    chmod +x slow_in_search
+    run_args quibbet_stress --fast ./slow_in_search --seed 7 --cases 3 --jobs 2 --timeout 0.3
+    expect "stress: a search after one whose finding did not hold" 0 "" "quibbet_stress: no finding in 3 cases (seed 7, * s; 3 cases needed a second run: a finding about time that did not hold when run again alone)
+$(untried 10)"$'\n'
+fi
+
 # The same seed, the same finding, whatever the jobs.
 fresh
 run_args quibbet_stress --fast "$wrong/wrong_overflow$exe" --seed 5 --jobs 1 --save one
@@ -598,7 +613,7 @@ expect "stress: --version" 0 "" "quibbet_stress (quibbet) ${QUIBBET_VERSION:-*}"
 printf '1 2 1\n1\n1\n' >two
 bad_list=("--cases 0" "--cases x" "--cases +3" "--bogus" "--jobs" "--timeout -1" "--max-n 100000" "--seed -1" \
     "--seed 18446744073709551616" "extra" "--fast /no/such/solver" "--file /no/such/file" "--file two" "--file /" \
-    "--seconds 0" "--save=" "--reference ./x" "--large --brute ./x" "--large --slow 1")
+    "--seconds 0" "--save=" "--reference ./x" "--slow 5" "--large --brute ./x" "--large --slow 1")
 [[ -z $windows ]] && bad_list+=("--save /dev/null/x")  # a path wine takes
 # Of these, the messages that say what is wrong: the system's reason for a
 # file that cannot be read, and a file past what the fast solver holds
