@@ -260,6 +260,11 @@ std::string report_text(const setup& s, const finding& f, bool saved) {
     both += s.o.large ? " --large --reference " + quoted(s.reference) : " --brute " + quoted(s.reference);
     if (s.o.timeout != 2) both += " --timeout " + number(s.o.timeout);
     if (s.o.large && s.o.slow != 10) both += " --slow " + number(s.o.slow);
+    // The memory bound, wherever a replay might get another one: given, or
+    // lowered for the jobs (a replay runs another number of them), or what
+    // the finding is about.
+    if (s.o.memory > 0 || s.memory != default_memory_mib << 20 || v.what == verdict::kind::memory)
+        both += " --memory " + std::to_string(s.memory >> 20);
     // Each replay line does what it says and changes nothing: with
     // --no-save, no saved finding is checked before the seed's cases, and
     // no saved file is written over.

@@ -82,7 +82,7 @@ int run(int argc, char** argv) {
     const long long jobs = std::min(s.o.jobs > 0 ? s.o.jobs : static_cast<long long>(processors), s.o.cases);
     // Memory: 256 MiB a run, as judges give, or less, so that twice that
     // for every job (each run's hard bound) fits in the machine's memory.
-    long long memory_mib = 256;
+    long long memory_mib = default_memory_mib;
 #if defined(_SC_PHYS_PAGES)
     if (const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE); pages > 0 && page > 0)
         memory_mib = std::min(memory_mib, std::max(16LL, (static_cast<long long>(pages) * page >> 20) / (2 * jobs)));

@@ -88,6 +88,22 @@ eval "${QUIBBET_RUNNER:-} $seed_line" >"$work/replay" 2>&1
 [[ $? == 1 && $(grep -v '^quibbet_stress: solvers are not fully contained' "$work/replay" | head -n 1) == "found at case "* &&
     $(snapshot) == "$before" ]] && ok ||
     bad "stress: the seed's replay line as printed" "'$seed_line': $(head -3 "$work/replay")"
+# Every option that changes the verdict reaches the replay lines, --memory
+# too: a solver of 150 MiB is a finding under --memory 100, and none under
+# the default bound, 256 MiB.
+if [[ -z $windows ]]; then
+    fresh
+    export WRONG_MIB=150
+    run_args quibbet_stress --fast "$wrong/wrong_memory" --memory 100 --seed 7 --cases 3
+    replay=$(grep '^replay: ' <<<"$out" | sed 's/^replay: //')
+    (eval "$replay" >"$work/replay" 2>&1)
+    replayed=$?
+    unset WRONG_MIB
+    [[ $status == 1 && $replay == *" --memory 100 "* && $replayed == 1 &&
+        $(grep -v '^quibbet_stress: solvers are not fully contained' "$work/replay" | sed -n 2p) == \
+        *"(first three turns): the fast solver uses more than 100 MiB of memory ("* ]] && ok ||
+        bad "stress: --memory in the replay line" "status $status, '$replay': status $replayed, $(head -3 "$work/replay")"
+fi
 if [[ -z $windows ]]; then
     found window_long "trial: the count lists differ" "1 3 0\n$(zeros 1)"
     found overflow "the count lists differ" '2 3 1\n0 0 \n0 0 \n-1073741824 -1073741825 \n'

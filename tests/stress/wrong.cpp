@@ -14,6 +14,7 @@
 //   final_line   its reader needs a line end after the last turn: exits
 //                with status 5 on a file without one
 //   memory       right, after it has taken 300 MiB of memory and used it
+//                (WRONG_MIB MiB, when set)
 //   forks        right, unless it can start 1000 processes (each waits
 //                for ever): then a list of zeros
 //   null_write   writes through a null pointer when n > 6 (SIGSEGV; on
@@ -155,7 +156,8 @@ int main() {
         *nowhere = 1;
     }
     if (FAULT(memory)) {
-        static std::vector<char> taken(300u << 20, 1);
+        const char* mib = std::getenv("WRONG_MIB");
+        static std::vector<char> taken(static_cast<std::size_t>(mib ? std::atoi(mib) : 300) << 20, 1);
         for (std::size_t k = 0; k < taken.size(); k += 4096) taken[k] = static_cast<char>(k);
     }
     if (FAULT(deep)) make_deep(std::getenv("WRONG_DEPTH") ? std::atoi(std::getenv("WRONG_DEPTH")) : 20000);
