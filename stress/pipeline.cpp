@@ -22,13 +22,28 @@ bool holds_alone(checker& c, const finding& f, const verdict& again) {
     return !f.first.timing() || (again.same_kind(f.first) && holds(c, f.drawn, f.first));
 }
 
+// The bytes of white space in `text` other than a space and an LF, as the
+// shown file spells them ("\\r, \\t"), each once.
+std::string other_white_space(const std::string& text) {
+    std::string s;
+    const struct {
+        char c;
+        const char* spelled;
+    } kinds[] = {{'\r', "\\r"}, {'\t', "\\t"}, {'\v', "\\v"}, {'\f', "\\f"}};
+    for (const auto& k : kinds)
+        if (text.find(k.c) != std::string::npos) s += (s.empty() ? "" : ", ") + std::string(k.spelled);
+    return s;
+}
+
 // What the layout of the kept file has to do with its finding.
 std::string layout_note(checker& c, const finding& f, double timeout) {
     if (f.kept.form.plain() && f.kept.raw.empty()) return {};
     const verdict plain = c.check(f.kept.plainly());
     const std::string lead = "with single spaces and LF line ends ";
+    const std::string others = other_white_space(f.kept.raw);
     const std::string needs =
-        f.kept.raw.empty() ? "this file's " + f.kept.form.features() : "this file's bytes as they are";
+        !f.kept.raw.empty() ? "this file's bytes as they are" + (others.empty() ? "" : " (of white space: " + others + ")")
+                            : "this file's " + f.kept.form.features();
     if (plain.what == verdict::kind::none) return lead + "both solvers agree: the finding needs " + needs + "\n";
     if (!plain.same_kind(f.v)) return lead + "it is another finding: " + describe(plain, timeout) + "\n";
     return {};
