@@ -223,13 +223,18 @@ std::string report_text(const setup& s, const finding& f, bool saved) {
         r += where + "the fast solver does not do the same on the same file every time\n";
     else
         r += where + describe(f.first, timeout) + "\n";
+    if (f.settled_short)
+        r += "(--seconds ran out before it was run again alone as often as a finding about time is; it held in "
+             "every run made)\n";
     if (f.from == origin::drawn && !s.gen.empty())
         r += "the file as generated: " + quoted(s.gen) + " " + std::to_string(s.o.seed) + " " +
              std::to_string(f.case_no) + "\n";
     if (!f.shrunk)
         r += "score file (as drawn, not shrunk):\n";
     else if (f.kept_drawn)
-        r += "score file (as drawn: no smaller file held when run again alone):\n";
+        r += f.smaller_unsettled
+                 ? "score file (as drawn: --seconds ran out before a smaller one was run again alone):\n"
+                 : "score file (as drawn: no smaller file held when run again alone):\n";
     else
         r += "score file (shrunk from n = " + std::to_string(f.drawn.n) + ", t = " + std::to_string(f.drawn.t) +
              " in " + std::to_string(f.tries) + (f.tries == 1 ? " try" : " tries") +

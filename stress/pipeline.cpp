@@ -17,9 +17,11 @@ namespace quibbet::stress {
 namespace {
 
 // Whether a finding about time holds: `again` (a check of the file run
-// alone) and confirmations more all show it. Any other finding holds.
-bool holds_alone(checker& c, const finding& f, const verdict& again) {
-    return !f.first.timing() || (again.same_kind(f.first) && holds(c, f.drawn, f.first));
+// alone) and confirmations more all show it, as many as there is time for.
+// Any other finding holds.
+bool holds_alone(const setup& s, checker& c, finding& f, const verdict& again) {
+    return !f.first.timing() ||
+           (again.same_kind(f.first) && holds(c, f.drawn, f.first, [&] { return s.time_up(); }, &f.settled_short));
 }
 
 // The bytes of white space in `text` other than a space and an LF, as the
@@ -64,13 +66,15 @@ settled handle(const setup& s, const folder& work, finding& f, std::string& text
             std::printf("found on %s: %s\n", f.source.c_str(), f.drawn.line().c_str());
         std::fflush(stdout);
     };
+    // Past --seconds, one about time is not run again: it stays unsettled.
+    if (f.first.timing() && s.time_up()) return settled::unsettled;
     verdict again = c.check(f.drawn);
     if (f.from == origin::given && f.first.what == verdict::kind::none) f.first = again;  // checked here first
     if (f.first.what == verdict::kind::none) {
         text = std::string(program) + ": no finding on " + f.source + "\n";
         return settled::no_finding;
     }
-    if (f.first.finding() && !holds_alone(c, f, again)) return settled::not_held;
+    if (f.first.finding() && !holds_alone(s, c, f, again)) return settled::not_held;
     if (f.first.finding()) found();  // at once: shrinking takes a while
     const std::string where = f.from == origin::drawn
                                   ? "case " + std::to_string(f.case_no) + " of seed " + std::to_string(s.o.seed)
@@ -98,19 +102,42 @@ settled handle(const setup& s, const folder& work, finding& f, std::string& text
         if (s.o.shrink) {
             // About time: only files clearly beyond the bound are kept.
             if (f.first.timing()) c.set_margin(1.5);
+            // The verdict of the last candidate that showed it, by its bytes:
+            // of a finding not about time, that of the file kept.
+            std::string shown_text;
+            verdict shown_v;
             f.kept = shrink(
-                f.drawn, [&](const score_file& candidate) { return c.check(candidate).same_kind(f.first); }, f.tries,
-                s.least_turns(), [&] { return s.time_up(); }, &f.cut_short);
+                f.drawn,
+                [&](const score_file& candidate) {
+                    verdict v = c.check(candidate);
+                    if (!v.same_kind(f.first)) return false;
+                    shown_text = candidate.text();
+                    shown_v = std::move(v);
+                    return true;
+                },
+                f.tries, s.least_turns(), [&] { return s.time_up(); }, &f.cut_short);
             c.set_margin(1);
             f.shrunk = true;
-            f.v = c.check(f.kept);  // the verdict of the file kept, not of the last one tried
-            if (f.first.timing() && !(f.v.same_kind(f.first) && holds(c, f.kept, f.first))) {
+            if (f.kept == f.drawn) {
+                f.v = again;  // nothing smaller: checked (and settled) already
+            } else if (!f.first.timing() && f.kept.text() == shown_text) {
+                f.v = std::move(shown_v);
+            } else if (f.first.timing() && s.time_up()) {
+                // Not run again alone: the file as drawn, which was.
                 f.kept = f.drawn;
                 f.v = again;
-                f.kept_drawn = true;
+                f.kept_drawn = f.smaller_unsettled = true;
+            } else {
+                f.v = c.check(f.kept);  // the verdict of the file kept, not of the last one tried
+                if (f.first.timing() &&
+                    !(f.v.same_kind(f.first) && holds(c, f.kept, f.first, [&] { return s.time_up(); }, &f.settled_short))) {
+                    f.kept = f.drawn;
+                    f.v = again;
+                    f.kept_drawn = true;
+                }
             }
         }
-        if (!f.v.timing() && f.v.same_kind(f.first)) f.luck = repeat(c, f.kept, f.v);
+        if (!f.v.timing() && f.v.same_kind(f.first) && !s.time_up()) f.luck = repeat(c, f.kept, f.v);
     }
     // Turn by turn, where that shows something: not for a solver too slow
     // on the whole file (each turn alone would cost as much again), nor
