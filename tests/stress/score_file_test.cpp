@@ -116,6 +116,38 @@ TEST(Layout, AShrinkKeepsOnlyWhatTheFindingNeeds) {
     layout cr;
     cr.eol = layout::line_end::crlf;
     EXPECT_EQ(needs_cr.form, cr);
+    // Of blank lines after every line, one; of a CR LF file with VTs, the
+    // VTs alone where the finding needs only them.
+    struct row {
+        const char* what;
+        bool (*shows)(const score_file&);
+        layout least;
+    } rows[] = {
+        {"a blank line", [](const score_file& c) {
+             const std::string b = c.text();
+             return c.n > 0 && (b.find("\n\n") != std::string::npos || b.find("\n\r\n") != std::string::npos);
+         },
+         [] {
+             layout l;
+             l.blanks = layout::blank::first;
+             return l;
+         }()},
+        {"a VT", [](const score_file& c) { return c.text().find('\v') != std::string::npos; },
+         [] {
+             layout l;
+             l.between = layout::gap::vt;
+             return l;
+         }()},
+    };
+    for (const row& r : rows) {
+        score_file g = f;
+        g.form = layout{};
+        g.form.blanks = layout::blank::every;
+        g.form.eol = layout::line_end::crlf;
+        g.form.between = layout::gap::vt;
+        g.form.leading = true;
+        EXPECT_EQ(shrink(g, r.shows, tries).form.features(), r.least.features()) << r.what;
+    }
     const score_file any = shrink(
         f, [](const score_file&) { return true; }, tries);
     EXPECT_TRUE(any.form.plain());
