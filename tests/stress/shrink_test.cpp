@@ -361,8 +361,8 @@ TEST(Draw, ALargeFileNowAndThenHoldsALongRunNearTheLargest) {
 // What a seed draws, pinned: the first files of one seed in each mode (n,
 // t, m and a checksum of their bytes, FNV-1a), so that a replay line
 // printed by this version (--seed S --cases K) reaches the same file. A
-// change of the drawing changes these; it then changes every replay line
-// printed before it, which NEWS says.
+// change of the drawing changes these, and with them what every replay
+// line printed before it reaches: one to say where it is released.
 TEST(Draw, WhatASeedDrawsIsPinned) {
     struct file {
         int n, t, m;
