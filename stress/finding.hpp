@@ -30,14 +30,14 @@ struct finding {
     bool shrunk = false;
     bool cut_short = false;   // --seconds ran out while shrinking
     bool kept_drawn = false;  // about time: the shrunk file did not hold, so the file as drawn is kept
-    bool settled_short = false;  // about time: --seconds ran out before it was run again alone as often as
-                                 // it should (each run made showed it)
-    bool smaller_unsettled = false;  // about time: --seconds ran out before the shrunk file was run again
-                                     // alone, so the file as drawn is kept
     chance luck;              // two runs of the kept file that differ
     std::string layout_note;  // what the layout has to do with it, when it has
     std::string why;          // the kept file turn by turn (explain.hpp)
     std::string saved_in;     // the folder it is kept in (save.hpp), once saved; saved: the one it came from
+    // About time: --seconds ran out before it was run again alone as often
+    // as it should be (each run made showed it); before the shrunk file was
+    // (so the file as drawn is kept).
+    bool settled_short = false, smaller_unsettled = false;
 };
 
 }  // namespace quibbet::stress

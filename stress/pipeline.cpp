@@ -20,8 +20,8 @@ namespace {
 // alone) and confirmations more all show it, as many as there is time for.
 // Any other finding holds.
 bool holds_alone(const setup& s, checker& c, finding& f, const verdict& again) {
-    return !f.first.timing() ||
-           (again.same_kind(f.first) && holds(c, f.drawn, f.first, [&] { return s.time_up(); }, &f.settled_short));
+    const auto out_of_time = [&s] { return s.time_up(); };
+    return !f.first.timing() || (again.same_kind(f.first) && holds(c, f.drawn, f.first, out_of_time, &f.settled_short));
 }
 
 // The bytes of white space in `text` other than a space and an LF, as the
@@ -42,10 +42,11 @@ std::string layout_note(checker& c, const finding& f, double timeout) {
     if (f.kept.form.plain() && f.kept.raw.empty()) return {};
     const verdict plain = c.check(f.kept.plainly());
     const std::string lead = "with single spaces and LF line ends ";
-    const std::string others = other_white_space(f.kept.raw);
-    const std::string needs =
-        !f.kept.raw.empty() ? "this file's bytes as they are" + (others.empty() ? "" : " (of white space: " + others + ")")
-                            : "this file's " + f.kept.form.features();
+    std::string needs = "this file's " + f.kept.form.features();
+    if (!f.kept.raw.empty()) {
+        const std::string others = other_white_space(f.kept.raw);
+        needs = "this file's bytes as they are" + (others.empty() ? "" : " (of white space: " + others + ")");
+    }
     if (plain.what == verdict::kind::none) return lead + "both solvers agree: the finding needs " + needs + "\n";
     if (!plain.same_kind(f.v)) return lead + "it is another finding: " + describe(plain, timeout) + "\n";
     return {};
@@ -129,8 +130,9 @@ settled handle(const setup& s, const folder& work, finding& f, std::string& text
                 f.kept_drawn = f.smaller_unsettled = true;
             } else {
                 f.v = c.check(f.kept);  // the verdict of the file kept, not of the last one tried
+                const auto out_of_time = [&s] { return s.time_up(); };
                 if (f.first.timing() &&
-                    !(f.v.same_kind(f.first) && holds(c, f.kept, f.first, [&] { return s.time_up(); }, &f.settled_short))) {
+                    !(f.v.same_kind(f.first) && holds(c, f.kept, f.first, out_of_time, &f.settled_short))) {
                     f.kept = f.drawn;
                     f.v = again;
                     f.kept_drawn = true;

@@ -30,7 +30,9 @@ std::string score_file::text() const {
     if (!raw.empty()) return raw;
     std::string s;
     s.reserve(static_cast<std::size_t>(m) * static_cast<std::size_t>(n) * 4 + 32);
-    const char* const eol = form.eol == layout::line_end::crlf ? "\r\n" : form.eol == layout::line_end::cr ? "\r" : "\n";
+    const char* const eol = form.eol == layout::line_end::crlf ? "\r\n"
+                            : form.eol == layout::line_end::cr ? "\r"
+                                                               : "\n";
     std::size_t gaps = 0;  // for the runs' pattern
     auto gap = [&] {
         static const char* const mixed[] = {" \t", "\t", "  ", "\t "};
@@ -303,16 +305,16 @@ layout nearest_layout(const score_file& g, std::size_t first, std::size_t header
     bool lone_cr = false;
     for (std::size_t k = b.find('\r'); k != std::string::npos && !lone_cr; k = b.find('\r', k + 1))
         lone_cr = k + 1 == b.size() || b[k + 1] != '\n';
-    l.eol = lone_cr                                   ? layout::line_end::cr
+    l.eol = lone_cr                               ? layout::line_end::cr
             : b.find("\r\n") != std::string::npos ? layout::line_end::crlf
-                                                      : layout::line_end::lf;
+                                                  : layout::line_end::lf;
     const bool tabs = b.find('\t', first) != std::string::npos, runs = b.find("  ", first) != std::string::npos;
-    l.between = b.find('\v', first) != std::string::npos ? layout::gap::vt
-                : b.find('\f', first) != std::string::npos ? layout::gap::ff
+    l.between = b.find('\v', first) != std::string::npos                    ? layout::gap::vt
+                : b.find('\f', first) != std::string::npos                  ? layout::gap::ff
                 : tabs && (runs || b.find(' ', first) != std::string::npos) ? layout::gap::mixed
-                : tabs                                                    ? layout::gap::tab
-                : runs                                                    ? layout::gap::spaces
-                                                                          : layout::gap::space;
+                : tabs                                                      ? layout::gap::tab
+                : runs                                                      ? layout::gap::spaces
+                                                                            : layout::gap::space;
     std::size_t first_break = first;
     while (first_break < b.size() && !breaks_at(first_break)) ++first_break;
     l.one_line = header < last && first_break >= last;
@@ -326,13 +328,14 @@ layout nearest_layout(const score_file& g, std::size_t first, std::size_t header
     l.leading = !b.empty() && is_space(static_cast<unsigned char>(b[0]));
     const char e = b.empty() ? '\n' : b.back();
     l.end = e == '\n' || (e == '\r' && l.eol == layout::line_end::cr) ? layout::ending::line_end
-            : is_space(static_cast<unsigned char>(e))                      ? layout::ending::space
-                                                                            : layout::ending::digit;
+            : is_space(static_cast<unsigned char>(e))                 ? layout::ending::space
+                                                                      : layout::ending::digit;
     // Blank lines: the kind whose bytes these are, else a blank line after
     // every line where two line ends stand together.
     score_file c = g;
     c.raw.clear();
-    for (const layout::blank k : {layout::blank::none, layout::blank::first, layout::blank::last, layout::blank::every}) {
+    for (const layout::blank k :
+         {layout::blank::none, layout::blank::first, layout::blank::last, layout::blank::every}) {
         c.form = l;
         c.form.blanks = k;
         if (c.text() == b) return c.form;

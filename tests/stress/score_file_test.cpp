@@ -123,7 +123,8 @@ TEST(Layout, AShrinkKeepsOnlyWhatTheFindingNeeds) {
         bool (*shows)(const score_file&);
         layout least;
     } rows[] = {
-        {"a blank line", [](const score_file& c) {
+        {"a blank line",
+         [](const score_file& c) {
              const std::string b = c.text();
              return c.n > 0 && (b.find("\n\n") != std::string::npos || b.find("\n\r\n") != std::string::npos);
          },

@@ -380,12 +380,18 @@ TEST(Draw, WhatASeedDrawsIsPinned) {
         int max_n;
         std::vector<file> first;
     } rows[] = {
-        {"default", draw, 7, 10,
+        {"default",
+         draw,
+         7,
+         10,
          {{7, 6, 3, 0x8086d02bbdb7afacull},
           {10, 7, 3, 0x94194da88a959006ull},
           {9, 8, 3, 0xb730d97b032eb186ull},
           {3, 4, 3, 0x5d44ef14ddd3c3b5ull}}},
-        {"--large", draw_large, 1, fast_positions,
+        {"--large",
+         draw_large,
+         1,
+         fast_positions,
          {{45511, 25072, 10, 0x7980ac560bfecd4full},
           {10420, 42, 20, 0x348711022e778779ull},
           {99999, 100000, 5, 0x0a63b685a304a28bull}}},
