@@ -69,18 +69,41 @@ layout draw_layout(rng& g) {
     if (g.in(0, 3) != 0) return l;
     for (int tries = 0; l.plain() && tries < 8; ++tries) {
         const int ways = static_cast<int>(g.in(1, 3));
-        for (int k = 0; k < ways; ++k) switch (g.in(0, 7)) {
-                case 0: l.crlf = true; break;
-                case 1: l.between = layout::gap::tab; break;
-                case 2: l.between = g.in(0, 1) ? layout::gap::spaces : layout::gap::mixed; break;
-                case 3: l.one_line = true; break;
-                case 4: l.bare_ends = true; break;
-                case 5: l.blank_lines = true; break;
-                case 6: l.leading = true; break;
+        for (int k = 0; k < ways; ++k) switch (g.in(0, 9)) {
+                case 0: l.eol = layout::line_end::crlf; break;
+                case 1: l.eol = layout::line_end::cr; break;
+                case 2: l.between = layout::gap::tab; break;
+                case 3: l.between = g.in(0, 1) ? layout::gap::spaces : layout::gap::mixed; break;
+                case 4: l.between = g.in(0, 1) ? layout::gap::vt : layout::gap::ff; break;
+                case 5: l.one_line = true; break;
+                case 6: l.bare_ends = true; break;
+                case 7: {
+                    const layout::blank kinds[] = {layout::blank::every, layout::blank::every, layout::blank::first,
+                                                   layout::blank::last};
+                    l.blanks = kinds[g.in(0, 3)];
+                    break;
+                }
+                case 8: l.leading = true; break;
                 default: l.end = g.in(0, 1) ? layout::ending::space : layout::ending::digit; break;
             }
     }
     return l;
+}
+
+// Now and then a turn of a large file holds a run of more than 32768
+// scores near the largest, and t lets one span hold all of it: a total
+// past 2^46, which a solver that packs a total and a length into one
+// 64-bit key (total * 2^17 + length) overflows. Drawn from a stream of its
+// own, after the rest: the file is otherwise the one drawn without it.
+void long_run(std::uint64_t seed, score_file& f) {
+    constexpr int least = 32769;
+    rng g(seed ^ 0x72756eull);  // "run"
+    if (f.n < least || f.m == 0 || g.in(0, 7) != 0) return;
+    const int length = static_cast<int>(g.in(least, f.n));
+    const int from = static_cast<int>(g.in(0, f.n - length));
+    const int turn = static_cast<int>(g.in(0, f.m - 1));
+    for (int i = from; i < from + length; ++i) f.at(turn, i) = INT_MAX - static_cast<int>(g.in(0, 15));
+    f.t = std::max(f.t, length);
 }
 
 }  // namespace
@@ -103,6 +126,7 @@ score_file draw_large(std::uint64_t seed, std::uint64_t k, int max_n) {
     f.scores.assign(static_cast<std::size_t>(f.m) * static_cast<std::size_t>(f.n), 0);
     for (int turn = 0; turn < f.m; ++turn) fill_turn(g, f, turn);
     f.form = draw_layout(g);
+    long_run(case_seed(seed, k), f);
     return f;
 }
 

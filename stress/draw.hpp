@@ -12,9 +12,11 @@
 //      -1, 0 and 1; or a turn all of one value, all negative, all zero, all
 //      positive, rising or falling;
 //   one file in four laid out otherwise than plainly (score_file.hpp's
-//      layout): CR LF line ends, TABs or runs of spaces, every number on
-//      one line, no space after a line's last number, blank lines, white
-//      space first, no line end at the end or none after the last digit.
+//      layout): CR LF line ends or those of a CR alone, TABs, runs of
+//      spaces, VTs or FFs between numbers, every number on one line, no
+//      space after a line's last number, blank lines (after every line,
+//      the first or the last), a space first, no line end at the end or
+//      none after the last digit.
 #pragma once
 
 #include <cstdint>
@@ -52,7 +54,9 @@ score_file draw(std::uint64_t seed, std::uint64_t k, int max_n);
 
 // Case k of a large run: n up to max_n (most often near it), 1 to 40
 // turns (often just past three; at most 1.2 million scores in all), t
-// from 0 to beyond n, and the turns' shapes as above.
+// from 0 to beyond n, and the turns' shapes as above; one file in eight of
+// more than 32768 positions has a run of more than 32768 scores near
+// 2^31 - 1 in one turn, with t as long as the run at least.
 score_file draw_large(std::uint64_t seed, std::uint64_t k, int max_n);
 
 }  // namespace quibbet::stress

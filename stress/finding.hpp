@@ -34,6 +34,10 @@ struct finding {
     std::string layout_note;  // what the layout has to do with it, when it has
     std::string why;          // the kept file turn by turn (explain.hpp)
     std::string saved_in;     // the folder it is kept in (save.hpp), once saved; saved: the one it came from
+    // About time: --seconds ran out before it was run again alone as often
+    // as it should be (each run made showed it); before the shrunk file was
+    // (so the file as drawn is kept).
+    bool settled_short = false, smaller_unsettled = false;
 };
 
 }  // namespace quibbet::stress

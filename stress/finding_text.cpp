@@ -101,21 +101,37 @@ std::string quoted(const std::string& s) {
 namespace {
 
 // A score file as it is, its white space made visible where it is not
-// the plain layout's: "\r" and "\t" spelled out, and a last line without
-// its line end said so.
+// the plain layout's: every byte below 32 but LF spelled out ("\r", "\t",
+// "\v", "\f", else "\x0b"), a line that ends in a CR alone broken after
+// it and said so, and a last line without its line end said so.
 std::string shown(const score_file& f) {
     std::string text = f.text();
     if (f.raw.empty() && f.form.plain()) return text;
     std::string out;
-    for (const char c : text) {
-        if (c == '\r')
-            out += "\\r";
-        else if (c == '\t')
-            out += "\\t";
-        else
-            out += c;
+    bool lone_cr = false;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const unsigned char c = static_cast<unsigned char>(text[k]);
+        switch (c) {
+            case '\n': out += '\n'; break;
+            case '\r':
+                out += "\\r";
+                if (k + 1 == text.size() || text[k + 1] != '\n') out += '\n', lone_cr = true;
+                break;
+            case '\t': out += "\\t"; break;
+            case '\v': out += "\\v"; break;
+            case '\f': out += "\\f"; break;
+            default:
+                if (c < 32) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\x%02x", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
     }
     if (out.empty() || out.back() != '\n') out += "   (no line end: the file ends here)\n";
+    if (lone_cr) out += "   (each \\r above ends a line alone: no LF follows it)\n";
     return out;
 }
 
@@ -224,13 +240,18 @@ std::string report_text(const setup& s, const finding& f, bool saved) {
         r += where + "the fast solver does not do the same on the same file every time\n";
     else
         r += where + describe(f.first, timeout) + "\n";
+    if (f.settled_short)
+        r += "(--seconds ran out before it was run again alone as often as a finding about time is; it held in "
+             "every run made)\n";
     if (f.from == origin::drawn && !s.gen.empty())
         r += "the file as generated: " + quoted(s.gen) + " " + std::to_string(s.o.seed) + " " +
              std::to_string(f.case_no) + "\n";
     if (!f.shrunk)
         r += "score file (as drawn, not shrunk):\n";
     else if (f.kept_drawn)
-        r += "score file (as drawn: no smaller file held when run again alone):\n";
+        r += f.smaller_unsettled
+                 ? "score file (as drawn: --seconds ran out before a smaller one was run again alone):\n"
+                 : "score file (as drawn: no smaller file held when run again alone):\n";
     else
         r += "score file (shrunk from n = " + std::to_string(f.drawn.n) + ", t = " + std::to_string(f.drawn.t) +
              " in " + std::to_string(f.tries) + (f.tries == 1 ? " try" : " tries") +
@@ -289,6 +310,11 @@ std::string report_text(const setup& s, const finding& f, bool saved) {
     both += s.o.large ? " --large --reference " + quoted(s.reference) : " --brute " + quoted(s.reference);
     if (s.o.timeout != 2) both += " --timeout " + number(s.o.timeout);
     if (s.o.large && s.o.slow != 10) both += " --slow " + number(s.o.slow);
+    // The memory bound, wherever a replay might get another one: given, or
+    // lowered for the jobs (a replay runs another number of them), or what
+    // the finding is about.
+    if (s.memory > 0 && (s.o.memory > 0 || s.memory != default_memory_mib << 20 || v.what == verdict::kind::memory))
+        both += " --memory " + std::to_string(s.memory >> 20);
     // Each replay line does what it says and changes nothing: with
     // --no-save, no saved finding is checked before the seed's cases, and
     // no saved file is written over.

@@ -82,7 +82,7 @@ int run(int argc, char** argv) {
     const long long jobs = std::min(s.o.jobs > 0 ? s.o.jobs : static_cast<long long>(processors), s.o.cases);
     // Memory: 256 MiB a run, as judges give, or less, so that twice that
     // for every job (each run's hard bound) fits in the machine's memory.
-    long long memory_mib = 256;
+    long long memory_mib = default_memory_mib;
 #if defined(_SC_PHYS_PAGES)
     if (const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE); pages > 0 && page > 0)
         memory_mib = std::min(memory_mib, std::max(16LL, (static_cast<long long>(pages) * page >> 20) / (2 * jobs)));
@@ -135,11 +135,13 @@ int run(int argc, char** argv) {
                 f.first = v;
             }
         }
-        // The findings about time that did not hold when run again alone.
-        long long not_held = 0;
+        // The findings about time that did not hold when run again alone,
+        // and those --seconds ran out on before they could be.
+        long long not_held = 0, unsettled = 0;
         if (f.first.finding()) {
             const settled r = handle(s, work, f, text, status);
             if (r == settled::not_held) ++not_held, f = finding{};
+            if (r == settled::unsettled) ++unsettled, f = finding{};
         }
         if (status == 0 && s.o.file.empty() && s.o.keep) {
             // The findings saved by earlier runs, each: first, whether they
@@ -163,9 +165,13 @@ int run(int argc, char** argv) {
                 f = shows;
                 f.from = origin::saved;
                 f.source = "the saved finding in " + f.saved_in;
-                if (handle(s, work, f, text, status) == settled::not_held) {
-                    std::printf("%s: the saved finding in %s no longer shows: %s once, but not when run again\n",
-                                program, f.saved_in.c_str(), describe(f.first, s.o.timeout).c_str());
+                const settled r = handle(s, work, f, text, status);
+                if (r == settled::not_held || r == settled::unsettled) {
+                    std::printf("%s: the saved finding in %s %s: %s once, %s\n", program, f.saved_in.c_str(),
+                                r == settled::not_held ? "no longer shows" : "is not settled",
+                                describe(f.first, s.o.timeout).c_str(),
+                                r == settled::not_held ? "but not when run again"
+                                                       : "and --seconds ran out before it was run again alone");
                     std::fflush(stdout);
                     f = finding{};
                 }
@@ -176,9 +182,11 @@ int run(int argc, char** argv) {
         } else if (!s.o.file.empty()) {
             f.from = origin::given;
             f.source = s.o.file + (s.o.large ? "" : " (first three turns)");
-            if (handle(s, work, f, text, status) == settled::not_held)
+            const settled r = handle(s, work, f, text, status);
+            if (r == settled::not_held || r == settled::unsettled)
                 text = std::string(program) + ": no finding on " + f.source + ": " + describe(f.first, s.o.timeout) +
-                       " once, but not when run again alone\n";
+                       (r == settled::not_held ? " once, but not when run again alone\n"
+                                               : " once, and --seconds ran out before it was run again alone\n");
         } else {
             const bool terminal = isatty(2) != 0;
             long long from = 1;
@@ -203,6 +211,9 @@ int run(int argc, char** argv) {
                     if (not_held != 0)
                         text += "; " + std::to_string(not_held) + (not_held == 1 ? " case" : " cases") +
                                 " needed a second run: a finding about time that did not hold when run again alone";
+                    if (unsettled != 0)
+                        text += "; " + std::to_string(unsettled) + (unsettled == 1 ? " case" : " cases") +
+                                " about time not run again alone: --seconds ran out first";
                     text += ")\n";
                     // What the brute-force solver cannot take is for --large.
                     if (!s.o.large)
@@ -221,9 +232,11 @@ int run(int argc, char** argv) {
                 work.remove("generate");
                 f.first.what = r.what;
                 f.first.code = r.code;
-                if (handle(s, work, f, text, status) != settled::not_held) break;
-                // Not a finding: the search goes on after it.
-                ++not_held;
+                const settled kept = handle(s, work, f, text, status);
+                if (kept != settled::not_held && kept != settled::unsettled) break;
+                // Not a finding: the search goes on after it (past --seconds,
+                // to say so).
+                ++(kept == settled::not_held ? not_held : unsettled);
                 from = r.first + 1;
             }
         }

@@ -273,6 +273,7 @@ std::string parse(int argc, char** argv, options& o) {
                 break;
             case code::slow:
                 if (!seconds(v, o.slow) || o.slow <= 1) return bad + "a factor above 1";
+                o.slow_given = true;
                 break;
             case code::seed:
                 if (!unsigned64(v, o.seed)) return bad + "a seed from 0 to 18446744073709551615";
@@ -285,6 +286,7 @@ std::string parse(int argc, char** argv, options& o) {
     if (optind < argc) unexpected(argv[optind]);
     if (o.large && !o.max_n_given) o.max_n = fast_positions;
     if (!o.large && !o.reference.empty()) return "option '--reference' is for --large; the default mode has --brute";
+    if (!o.large && o.slow_given) return "option '--slow' is for --large; the default mode has --timeout";
     if (!o.gen.empty() && !o.file.empty()) return "options '--gen' and '--file' both give the files: give one";
     if (!o.keep && !o.save_tests.empty())
         return "options '--save-tests' and '--no-save' say opposite things: the tests are the saved findings";

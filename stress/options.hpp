@@ -28,6 +28,7 @@ struct options {
     double slow = 10;       // --large: slower than this many times the reference is a finding
     long long memory = 0;   // MiB a run may have resident; 0: the default (see setup)
     bool help = false, version = false;
+    bool slow_given = false;  // --slow, which only --large takes
 };
 
 // Reads argv into o, with the system's getopt_long, as GNU tools read a

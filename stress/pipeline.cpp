@@ -20,9 +20,24 @@ namespace quibbet::stress {
 namespace {
 
 // Whether a finding about time holds: `again` (a check of the file run
-// alone) and confirmations more all show it. Any other finding holds.
-bool holds_alone(checker& c, const finding& f, const verdict& again) {
-    return !f.first.timing() || (again.same_kind(f.first) && holds(c, f.drawn, f.first));
+// alone) and confirmations more all show it, as many as there is time for.
+// Any other finding holds.
+bool holds_alone(const setup& s, checker& c, finding& f, const verdict& again) {
+    const auto out_of_time = [&s] { return s.time_up(); };
+    return !f.first.timing() || (again.same_kind(f.first) && holds(c, f.drawn, f.first, out_of_time, &f.settled_short));
+}
+
+// The bytes of white space in `text` other than a space and an LF, as the
+// shown file spells them ("\\r, \\t"), each once.
+std::string other_white_space(const std::string& text) {
+    std::string s;
+    const struct {
+        char c;
+        const char* spelled;
+    } kinds[] = {{'\r', "\\r"}, {'\t', "\\t"}, {'\v', "\\v"}, {'\f', "\\f"}};
+    for (const auto& k : kinds)
+        if (text.find(k.c) != std::string::npos) s += (s.empty() ? "" : ", ") + std::string(k.spelled);
+    return s;
 }
 
 // What the layout of the kept file has to do with its finding.
@@ -30,8 +45,11 @@ std::string layout_note(checker& c, const finding& f, double timeout) {
     if (f.kept.form.plain() && f.kept.raw.empty()) return {};
     const verdict plain = c.check(f.kept.plainly());
     const std::string lead = "with single spaces and LF line ends ";
-    const std::string needs =
-        f.kept.raw.empty() ? "this file's " + f.kept.form.features() : "this file's bytes as they are";
+    std::string needs = "this file's " + f.kept.form.features();
+    if (!f.kept.raw.empty()) {
+        const std::string others = other_white_space(f.kept.raw);
+        needs = "this file's bytes as they are" + (others.empty() ? "" : " (of white space: " + others + ")");
+    }
     if (plain.what == verdict::kind::none) return lead + "both solvers agree: the finding needs " + needs + "\n";
     if (!plain.same_kind(f.v)) return lead + "it is another finding: " + describe(plain, timeout) + "\n";
     return {};
@@ -74,13 +92,15 @@ settled handle(const setup& s, const folder& work, finding& f, std::string& text
             std::printf("found on %s: %s\n", f.source.c_str(), f.drawn.line().c_str());
         std::fflush(stdout);
     };
+    // Past --seconds, one about time is not run again: it stays unsettled.
+    if (f.first.timing() && s.time_up()) return settled::unsettled;
     verdict again = c.check(f.drawn);
     if (f.from == origin::given && f.first.what == verdict::kind::none) f.first = again;  // checked here first
     if (f.first.what == verdict::kind::none) {
         text = std::string(program) + ": no finding on " + f.source + "\n";
         return settled::no_finding;
     }
-    if (f.first.finding() && !holds_alone(c, f, again)) return settled::not_held;
+    if (f.first.finding() && !holds_alone(s, c, f, again)) return settled::not_held;
     if (f.first.finding()) found();  // at once: shrinking takes a while
     const std::string where = f.from == origin::drawn
                                   ? "case " + std::to_string(f.case_no) + " of seed " + std::to_string(s.o.seed)
@@ -111,42 +131,58 @@ settled handle(const setup& s, const folder& work, finding& f, std::string& text
             // About time and memory: only files clearly beyond the bound are kept.
             if (f.first.timing()) c.set_margin(1.5);
             if (f.first.what == verdict::kind::memory) c.set_margin(1, memory_margin(c, f));
-            verdict showed = again;  // the check of the last candidate that showed it
-            std::size_t showed_key = std::hash<std::string>{}(f.drawn.text());
+            // The check of the last candidate that showed it, and its bytes.
+            std::string shown_text;
+            verdict shown_v;
             f.kept = shrink(
                 f.drawn,
                 [&](const score_file& candidate) {
                     verdict v = c.check(candidate);
                     if (!v.same_kind(f.first)) return false;
-                    showed = std::move(v);
-                    showed_key = std::hash<std::string>{}(candidate.text());
+                    shown_text = candidate.text();
+                    shown_v = std::move(v);
                     return true;
                 },
                 f.tries, s.least_turns(), [&] { return s.time_up(); }, &f.cut_short);
             c.set_margin(1);
             f.shrunk = true;
-            f.v = c.check(f.kept);  // the verdict of the file kept, not of the last one tried
-            if (f.first.timing() && !(f.v.same_kind(f.first) && holds(c, f.kept, f.first))) {
+            if (f.kept == f.drawn) {
+                f.v = again;  // nothing smaller: checked (and settled) already
+            } else if (f.first.timing() && s.time_up()) {
+                // Not run again alone: the file as drawn, which was.
                 f.kept = f.drawn;
                 f.v = again;
-                f.kept_drawn = true;
-            } else if (!f.first.timing() && !f.v.same_kind(f.first)) {
-                // The file kept showed it while shrinking, and not now: the
-                // solver does not do the same every time (a race, say).
-                f.luck.differ = true;
-                if (showed_key == std::hash<std::string>{}(f.kept.text())) {
-                    f.luck.a = seen_shrinking(showed);
-                } else {  // (seen before, as the shrink took it: of its run, the kind)
-                    f.luck.a.no = 1;
-                    f.luck.a.what = f.first.what;
-                    f.luck.a.code = f.first.code;
-                    f.luck.a.ended = f.first.what == verdict::kind::differ ? "gives another list" : f.first.fast_ended;
+                f.kept_drawn = f.smaller_unsettled = true;
+            } else if (!f.first.timing() && s.time_up() && f.kept.text() == shown_text) {
+                f.v = std::move(shown_v);  // out of time: the shrink's own check of it
+            } else {
+                f.v = c.check(f.kept);  // the verdict of the file kept, not of the last one tried
+                const auto out_of_time = [&s] { return s.time_up(); };
+                if (f.first.timing() &&
+                    !(f.v.same_kind(f.first) && holds(c, f.kept, f.first, out_of_time, &f.settled_short))) {
+                    f.kept = f.drawn;
+                    f.v = again;
+                    f.kept_drawn = true;
+                } else if (!f.first.timing() && !f.v.same_kind(f.first)) {
+                    // The file kept showed it while shrinking, and not now: the
+                    // solver does not do the same every time (a race, say).
+                    f.luck.differ = true;
+                    if (f.kept.text() == shown_text) {
+                        f.luck.a = seen_shrinking(shown_v);
+                    } else {  // (seen before, as the shrink took it: of its run, the kind)
+                        f.luck.a.no = 1;
+                        f.luck.a.what = f.first.what;
+                        f.luck.a.code = f.first.code;
+                        f.luck.a.ended =
+                            f.first.what == verdict::kind::differ ? "gives another list" : f.first.fast_ended;
+                    }
+                    f.luck.b = seen_in(f.v);
+                    f.luck.b.no = 2;
                 }
-                f.luck.b = seen_in(f.v);
-                f.luck.b.no = 2;
             }
         }
-        if (!f.luck.differ && !f.v.timing() && f.v.same_kind(f.first)) f.luck = repeat(c, f.kept, f.v);
+        if (!f.luck.differ && !f.v.timing() && f.v.same_kind(f.first) && !s.time_up())
+            f.luck = repeat(c, f.kept, f.v);
     }
     // Turn by turn, where that shows something: not for a solver too slow
     // on the whole file (each turn alone would cost as much again), nor

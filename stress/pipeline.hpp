@@ -12,14 +12,17 @@
 
 namespace quibbet::stress {
 
-// What came of a finding once it was run again alone.
-enum class settled { reported, no_finding, not_held };
+// What came of a finding once it was run again alone; `unsettled`: one
+// about time that --seconds ran out on before it could be run again alone.
+enum class settled { reported, no_finding, not_held, unsettled };
 
 // The finding `f`: checked again here (a given file: checked here first),
 // shrunk, settled, reported and saved, in a folder "check" made in
 // `work`. `text` gets what goes on standard output at the end; `status`
 // is set when it is reported (1, or 2 for a fault of the reference or a
-// save that failed).
+// save that failed). Once --seconds has run out, it runs only what the
+// report cannot do without: a finding's one check again, none of one
+// about time (unsettled), no shrink, no repeats, no turn alone.
 settled handle(const setup& s, const folder& work, finding& f, std::string& text, int& status);
 
 // The 7.in of the kept finding in the folder `in` (save.hpp), checked:

@@ -30,7 +30,9 @@ std::string score_file::text() const {
     if (!raw.empty()) return raw;
     std::string s;
     s.reserve(static_cast<std::size_t>(m) * static_cast<std::size_t>(n) * 4 + 32);
-    const char* const eol = form.crlf ? "\r\n" : "\n";
+    const char* const eol = form.eol == layout::line_end::crlf ? "\r\n"
+                            : form.eol == layout::line_end::cr ? "\r"
+                                                               : "\n";
     std::size_t gaps = 0;  // for the runs' pattern
     auto gap = [&] {
         static const char* const mixed[] = {" \t", "\t", "  ", "\t "};
@@ -39,32 +41,36 @@ std::string score_file::text() const {
             case layout::gap::tab: s += '\t'; break;
             case layout::gap::spaces: s += gaps % 2 == 0 ? "  " : "   "; break;
             case layout::gap::mixed: s += mixed[gaps % 4]; break;
+            case layout::gap::vt: s += '\v'; break;
+            case layout::gap::ff: s += '\f'; break;
         }
         ++gaps;
     };
-    auto line_end = [&] {
+    auto line_end = [&](bool first, bool last) {
         if (form.one_line) {
             gap();
             return;
         }
         s += eol;
-        if (form.blank_lines) s += eol;
+        if (form.blanks == layout::blank::every || (first && form.blanks == layout::blank::first) ||
+            (last && form.blanks == layout::blank::last))
+            s += eol;
     };
-    if (form.leading) s += "  ";
+    if (form.leading) s += ' ';
     s += std::to_string(n);
     gap();
     s += std::to_string(m);
     gap();
     s += std::to_string(t);
-    line_end();
+    line_end(true, m == 0);
     for (int k = 0; k < m; ++k) {
         for (int i = 0; i < n; ++i) {
             s += std::to_string(at(k, i));
             if (i + 1 < n || !form.bare_ends) gap();
         }
-        line_end();
+        line_end(false, k + 1 == m);
     }
-    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    auto space = [](char c) { return is_space(static_cast<unsigned char>(c)); };
     switch (form.end) {
         case layout::ending::line_end:
             if (form.one_line) {
@@ -92,17 +98,25 @@ score_file score_file::plainly() const {
 
 std::string layout::features() const {
     std::vector<std::string> w;
-    if (crlf) w.emplace_back("CR LF line ends");
+    if (eol == line_end::crlf) w.emplace_back("CR LF line ends");
+    if (eol == line_end::cr) w.emplace_back("line ends of a CR alone (\\r, no LF)");
     switch (between) {
         case gap::space: break;
         case gap::tab: w.emplace_back("TABs between numbers"); break;
         case gap::spaces: w.emplace_back("runs of spaces between numbers"); break;
         case gap::mixed: w.emplace_back("spaces and TABs mixed between numbers"); break;
+        case gap::vt: w.emplace_back("VTs (\\v) between numbers"); break;
+        case gap::ff: w.emplace_back("FFs (\\f) between numbers"); break;
     }
     if (one_line) w.emplace_back("numbers all on one line");
     if (bare_ends) w.emplace_back("lines without a space after their last number");
-    if (blank_lines) w.emplace_back("blank lines");
-    if (leading) w.emplace_back("white space before the first number");
+    switch (blanks) {
+        case blank::none: break;
+        case blank::first: w.emplace_back("a blank line after the first line"); break;
+        case blank::last: w.emplace_back("a blank line at the end"); break;
+        case blank::every: w.emplace_back("blank lines"); break;
+    }
+    if (leading) w.emplace_back("a space before the first number");
     if (end == ending::space) w.emplace_back("missing line end at the end");
     if (end == ending::digit) w.emplace_back("end right after the last digit");
     std::string s;
@@ -118,7 +132,7 @@ std::vector<layout> layout::simpler() const {
         change(l);
         if (l != *this) v.push_back(l);
     };
-    with([&](layout& l) { l.crlf = plain.crlf; });
+    with([&](layout& l) { l.eol = plain.eol; });
     with([&](layout& l) { l.between = plain.between; });
     if (between == gap::mixed) {
         with([&](layout& l) { l.between = gap::spaces; });
@@ -126,7 +140,11 @@ std::vector<layout> layout::simpler() const {
     }
     with([&](layout& l) { l.one_line = plain.one_line; });
     with([&](layout& l) { l.bare_ends = plain.bare_ends; });
-    with([&](layout& l) { l.blank_lines = plain.blank_lines; });
+    with([&](layout& l) { l.blanks = plain.blanks; });
+    if (blanks == blank::every) {
+        with([&](layout& l) { l.blanks = blank::first; });
+        with([&](layout& l) { l.blanks = blank::last; });
+    }
     with([&](layout& l) { l.leading = plain.leading; });
     with([&](layout& l) { l.end = plain.end; });
     if (end == ending::digit) with([&](layout& l) { l.end = ending::space; });
@@ -273,25 +291,59 @@ private:
     int pending_ = none;  // what ended the last number, to start the next
 };
 
-// The layout nearest to a file's bytes, whose numbers stand from `first`
-// to `last`, the header's up to `header`.
-layout nearest_layout(const std::string& b, std::size_t first, std::size_t header, std::size_t last) {
+// The layout nearest to the bytes of `g` (its raw), whose numbers stand
+// from `first` to `last`, the header's up to `header`: the layout whose
+// bytes these are, where one is; else one with each of their ways to
+// differ.
+layout nearest_layout(const score_file& g, std::size_t first, std::size_t header, std::size_t last) {
+    const std::string& b = g.raw;
     layout l;
-    l.crlf = b.find("\r\n") != std::string::npos;
+    // A line ends at an LF, or at a CR with no LF after it.
+    auto breaks_at = [&](std::size_t k) {
+        return k < b.size() && (b[k] == '\n' || (b[k] == '\r' && (k + 1 == b.size() || b[k + 1] != '\n')));
+    };
+    bool lone_cr = false;
+    for (std::size_t k = b.find('\r'); k != std::string::npos && !lone_cr; k = b.find('\r', k + 1))
+        lone_cr = k + 1 == b.size() || b[k + 1] != '\n';
+    l.eol = lone_cr                               ? layout::line_end::cr
+            : b.find("\r\n") != std::string::npos ? layout::line_end::crlf
+                                                  : layout::line_end::lf;
     const bool tabs = b.find('\t', first) != std::string::npos, runs = b.find("  ", first) != std::string::npos;
-    l.between = tabs && (runs || b.find(' ', first) != std::string::npos) ? layout::gap::mixed
-                : tabs                                                    ? layout::gap::tab
-                : runs                                                    ? layout::gap::spaces
-                                                                          : layout::gap::space;
-    l.one_line = header < last && b.find('\n', first) >= last;
-    for (std::size_t k = b.find('\n', header); k != std::string::npos && k + 1 < b.size() && !l.bare_ends; ++k)
-        l.bare_ends = b[k] >= '0' && b[k] <= '9' && (b[k + 1] == '\n' || b[k + 1] == '\r');
-    l.blank_lines = b.find("\n\n") != std::string::npos || b.find("\n\r\n") != std::string::npos;
+    l.between = b.find('\v', first) != std::string::npos                    ? layout::gap::vt
+                : b.find('\f', first) != std::string::npos                  ? layout::gap::ff
+                : tabs && (runs || b.find(' ', first) != std::string::npos) ? layout::gap::mixed
+                : tabs                                                      ? layout::gap::tab
+                : runs                                                      ? layout::gap::spaces
+                                                                            : layout::gap::space;
+    std::size_t first_break = first;
+    while (first_break < b.size() && !breaks_at(first_break)) ++first_break;
+    l.one_line = header < last && first_break >= last;
+    {
+        // A digit right before a line end, past the header's line.
+        std::size_t k = header;
+        while (k < b.size() && !breaks_at(k)) ++k;
+        for (; k + 1 < b.size() && !l.bare_ends; ++k)
+            l.bare_ends = b[k] >= '0' && b[k] <= '9' && (b[k + 1] == '\n' || b[k + 1] == '\r');
+    }
     l.leading = !b.empty() && is_space(static_cast<unsigned char>(b[0]));
     const char e = b.empty() ? '\n' : b.back();
-    l.end = e == '\n'                                 ? layout::ending::line_end
-            : is_space(static_cast<unsigned char>(e)) ? layout::ending::space
-                                                      : layout::ending::digit;
+    l.end = e == '\n' || (e == '\r' && l.eol == layout::line_end::cr) ? layout::ending::line_end
+            : is_space(static_cast<unsigned char>(e))                 ? layout::ending::space
+                                                                      : layout::ending::digit;
+    // Blank lines: the kind whose bytes these are, else a blank line after
+    // every line where two line ends stand together.
+    score_file c = g;
+    c.raw.clear();
+    for (const layout::blank k :
+         {layout::blank::none, layout::blank::first, layout::blank::last, layout::blank::every}) {
+        c.form = l;
+        c.form.blanks = k;
+        if (c.text() == b) return c.form;
+    }
+    bool two = false;
+    for (std::size_t k = header; k < b.size() && !two; ++k)
+        if (breaks_at(k)) two = breaks_at(k + 1) || (k + 2 < b.size() && b[k + 1] == '\r' && b[k + 2] == '\n');
+    l.blanks = two ? layout::blank::every : layout::blank::none;
     return l;
 }
 
@@ -354,7 +406,7 @@ std::string parse(Next next, score_file& f, bool all) {
         }
         g.raw = b.substr(0, from[1]) + "3" + b.substr(to[1], cut - to[1]);
     }
-    g.form = nearest_layout(g.raw, first, to[2], last);
+    g.form = nearest_layout(g, first, to[2], last);
     f = std::move(g);
     return {};
 }

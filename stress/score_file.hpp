@@ -24,36 +24,51 @@ constexpr long long most_scores = 10000000;
 // (the plain layout: the header line "n m t", then one line a turn, each
 // score followed by one space, LF line ends).
 struct layout {
+    enum class line_end {
+        lf,    // LF
+        crlf,  // CR LF
+        cr,    // a CR alone, no LF
+    };
     enum class gap {
         space,   // one space between numbers
         tab,     // a TAB
         spaces,  // runs of two or three spaces
         mixed,   // spaces and TABs mixed
+        vt,      // a VT (vertical tab)
+        ff,      // an FF (form feed)
+    };
+    enum class blank {
+        none,
+        first,  // a blank line after the first line (the header's)
+        last,   // a blank line after the last line
+        every,  // a blank line after every line
     };
     enum class ending {
         line_end,  // the last line ends with its line end
         space,     // no line end at the end: the last score's space, or one
         digit,     // the file ends right after its last digit
     };
-    bool crlf = false;         // CR LF line ends
-    gap between = gap::space;  // what stands between numbers
-    bool one_line = false;     // every number on one line
-    bool bare_ends = false;    // no space after a line's last number
-    bool blank_lines = false;  // a blank line after every line
-    bool leading = false;      // white space before the first number
+    line_end eol = line_end::lf;  // how lines end
+    gap between = gap::space;     // what stands between numbers
+    bool one_line = false;        // every number on one line
+    bool bare_ends = false;       // no space after a line's last number
+    blank blanks = blank::none;   // blank lines
+    bool leading = false;         // a space before the first number
     ending end = ending::line_end;
 
     bool plain() const { return *this == layout{}; }
     bool operator==(const layout& o) const {
-        return crlf == o.crlf && between == o.between && one_line == o.one_line && bare_ends == o.bare_ends &&
-               blank_lines == o.blank_lines && leading == o.leading && end == o.end;
+        return eol == o.eol && between == o.between && one_line == o.one_line && bare_ends == o.bare_ends &&
+               blanks == o.blanks && leading == o.leading && end == o.end;
     }
     bool operator!=(const layout& o) const { return !(*this == o); }
 
     // What this layout has that the plain one has not, in words ("CR LF
-    // line ends and TABs between numbers"); empty when plain.
+    // line ends and TABs between numbers"), each byte of its own named as
+    // the report spells it ("VTs (\v) between numbers"); empty when plain.
     std::string features() const;
-    // The layouts with one of those things taken back to the plain one's.
+    // The layouts with one of those things taken back to the plain one's,
+    // or to fewer bytes of it (a blank line after every line: after one).
     std::vector<layout> simpler() const;
 };
 

@@ -67,21 +67,16 @@ long long lowest_case(const shared& sh) { return sh.lowest.load(); }
 void work_on(const setup& s, const folder& work, shared& sh, int job) {
     try {
         const std::string name = "job" + std::to_string(job);
-        {
-            const folder home = job_home(work.make(name), s.folder_bytes);
-            checker c = s.checker_in(home);
-            for (;;) {
-                if (stop_signal() != 0 || sh.problem.load() != 0) break;
-                const long long k = sh.next.fetch_add(1);
-                if (k > s.o.cases || k > lowest_case(sh) || sh.out_of_time.load() != 0) break;
-                const verdict v = c.check(case_file(s, c, k));
-                sh.done.fetch_add(1);
-                if (v.what != verdict::kind::none) record_finding(sh, job, k, v);
-            }
+        const folder home = job_home(work.make(name), s.folder_bytes);
+        checker c = s.checker_in(home);
+        for (;;) {
+            if (stop_signal() != 0 || sh.problem.load() != 0) break;
+            const long long k = sh.next.fetch_add(1);
+            if (k > s.o.cases || k > lowest_case(sh) || sh.out_of_time.load() != 0) break;
+            const verdict v = c.check(case_file(s, c, k));
+            sh.done.fetch_add(1);
+            if (v.what != verdict::kind::none) record_finding(sh, job, k, v);
         }
-        // (A sandbox's tmpfs goes with the job; the folder under it is the
-        // main process's to remove.)
-        if (!contained().namespaces) work.remove(name);
     } catch (...) {
         // A stop is the main process's to see, through its own signals.
         if (const carried c = carry_current(); c.what != carried::kind::stop) record_problem(sh, c);
@@ -105,6 +100,11 @@ search_result search(const setup& s, const folder& work, int jobs, long long fro
             if (ticking) tick(sh->done.load());
         },
         contained().namespaces);
+    // Every job's folder goes once the jobs have ended, by this process: a
+    // sandbox's tmpfs went with its job, and the folder under it is still
+    // here. A search that comes after this one (one about time did not
+    // hold when run again alone) makes them anew.
+    for (int job = 0; job < jobs; ++job) work.remove("job" + std::to_string(job));
     if (const int problem = sh->problem.load(); problem > 0)
         rethrow({static_cast<carried::kind>(problem), sh->problem_code.load(), sh->text});
     search_result r;

@@ -2,9 +2,14 @@
 
 namespace quibbet::stress {
 
-bool holds(checker& c, const score_file& f, const verdict& v) {
-    for (int k = 0; k < confirmations; ++k)
+bool holds(checker& c, const score_file& f, const verdict& v, const std::function<bool()>& stop, bool* cut) {
+    for (int k = 0; k < confirmations; ++k) {
+        if (stop && stop()) {
+            if (cut) *cut = true;
+            return true;
+        }
         if (!c.check(f).same_kind(v)) return false;
+    }
     return true;
 }
 

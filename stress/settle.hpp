@@ -5,6 +5,7 @@
 // shows whether the solver does the same on the same file every time.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "stress/checker.hpp"
@@ -21,7 +22,10 @@ constexpr int repeats = 3;
 
 // Whether `f` shows `v` (a finding about time) in each of `confirmations`
 // checks more, one after another; the caller runs nothing else meanwhile.
-bool holds(checker& c, const score_file& f, const verdict& v);
+// `stop`, when given, is asked before each: once it says true, no more
+// are made, and `cut` (when given) is set.
+bool holds(checker& c, const score_file& f, const verdict& v, const std::function<bool()>& stop = {},
+           bool* cut = nullptr);
 
 // One run of the fast solver, as the repeats compare them.
 struct run_seen {

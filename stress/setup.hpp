@@ -14,6 +14,10 @@ namespace quibbet::stress {
 // This program's name, as its messages begin.
 inline constexpr char program[] = "quibbet_stress";
 
+// The resident memory a run may have where --memory is not given, in MiB,
+// unless the jobs need it lower to fit in the machine's memory.
+inline constexpr long long default_memory_mib = 256;
+
 // A run as it was set up: the options and the programs found.
 struct setup {
     options o;

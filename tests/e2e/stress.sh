@@ -89,6 +89,22 @@ eval "${QUIBBET_RUNNER:-} $seed_line" >"$work/replay" 2>&1
 [[ $? == 1 && $(grep -v '^quibbet_stress: solvers are not fully contained' "$work/replay" | head -n 1) == "found at case "* &&
     $(snapshot) == "$before" ]] && ok ||
     bad "stress: the seed's replay line as printed" "'$seed_line': $(head -3 "$work/replay")"
+# Every option that changes the verdict reaches the replay lines, --memory
+# too: a solver of 150 MiB is a finding under --memory 100, and none under
+# the default bound, 256 MiB.
+if [[ -z $windows ]]; then
+    fresh
+    export WRONG_MIB=150
+    run_args quibbet_stress --fast "$wrong/wrong_memory" --memory 100 --seed 7 --cases 3
+    replay=$(grep '^replay: ' <<<"$out" | sed 's/^replay: //')
+    (eval "$replay" >"$work/replay" 2>&1)
+    replayed=$?
+    unset WRONG_MIB
+    [[ $status == 1 && $replay == *" --memory 100 "* && $replayed == 1 &&
+        $(grep -v '^quibbet_stress: solvers are not fully contained' "$work/replay" | sed -n 2p) == \
+        *"(first three turns): the fast solver uses more than 100 MiB of memory ("* ]] && ok ||
+        bad "stress: --memory in the replay line" "status $status, '$replay': status $replayed, $(head -3 "$work/replay")"
+fi
 if [[ -z $windows ]]; then
     found window_long "trial: the count lists differ" "1 3 0\n$(zeros 1)"
     found overflow "the count lists differ" '2 3 1\n0 0 \n0 0 \n-1073741824 -1073741825 \n'
@@ -105,6 +121,17 @@ if [[ -z $windows ]]; then
     found final_line "the fast solver exits with status 5" '0 3 0 '
     [[ $out == *$'\nwith single spaces and LF line ends both solvers agree: the finding needs this file\'s missing line end at the end\n'* ]] &&
         ok || bad "stress: final_line, the layout said" "$out"
+    # Readers that refuse white space of the rarer kinds are found too: a
+    # CR alone (old Mac line ends), a VT (as Rust's is_ascii_whitespace
+    # has it). The shown file spells each byte out, and the report says
+    # which one the finding needs.
+    found lone_cr "the fast solver exits with status 8" '0 3 0\r\r\r\r'
+    [[ $out == *$'\n0 3 0\\r\n\\r\n\\r\n\\r\n   (each \\r above ends a line alone: no LF follows it)\n'* &&
+        $out == *"the finding needs this file's line ends of a CR alone (\\r, no LF)"$'\n'* ]] &&
+        ok || bad "stress: lone_cr, the file and its layout said" "$out"
+    found ascii_space "the fast solver exits with status 9" '0\v3\v0\n\n\n\n'
+    [[ $out == *$'\n0\\v3\\v0\n\n\n\n'* && $out == *"the finding needs this file's VTs (\\v) between numbers"$'\n'* ]] &&
+        ok || bad "stress: ascii_space, the file and its layout said" "$out"
     # Counts from memory it never set: the same on every run here (the
     # garbage of a table let go, or a sanitizer's fill), but not in another
     # environment, which the report says first, with no turn run alone.
@@ -225,6 +252,16 @@ minimal() {  # FAULT FILE SHRUNK: --file FILE (printf's format) shrinks to SHRUN
 minimal fenwick '4 3 4\n0 0 0 0 \n0 0 0 0 \n0 0 0 0 \n' '1 3 1\n0 \n0 \n0 \n'
 minimal prefix32 '3 3 3\n0 0 0 \n0 0 0 \n-647611545 -354910323 -1144961781 \n' \
     '2 3 2\n0 0 \n0 0 \n-1073741824 -1073741825 \n'
+# Of a layout too, the least bytes that show it: one blank line of four,
+# one leading space of two; and a file given with a CR alone or a VT goes
+# on from its bytes as they are to the layout nearest them, and shrinks as
+# a drawn file does (a CR-only file of six positions to none).
+if [[ -z $windows ]]; then
+    minimal blank_line '1 3 1\n\n5 \n\n5 \n\n5 \n\n' '1 3 0\n\n0 \n0 \n0 \n'
+    minimal leading '  1 3 1\n5 \n5 \n5 \n' ' 0 3 0\n\n\n\n'
+    minimal lone_cr '6 3 3\r2 -5 1 1 1 -9\r3 -1 -1 3 0 0\r-4 -2 -7 -1 -3 -8\r' '0 3 0\r\r\r\r'
+    minimal ascii_space '2 3 1\n1\v2 \n3 4 \n5 6 \n' '0\v3\v0\n\n\n\n'
+fi
 
 # A finding saved by an earlier run is checked first: found again, and
 # after a fix said to be gone before the search goes on.
@@ -311,6 +348,21 @@ run_args quibbet_stress --seed 11 --cases "$cases" --fast "${path[quibbet]}" --b
 expect "stress: quibbet has no finding" 0 "" "quibbet_stress: no finding in $cases cases (seed 11, * s)
 $(untried 10)"$'\n'
 [[ ! -e stress-finding ]] && ok || bad "stress: no finding, nothing saved" "stress-finding exists"
+
+# A finding about time that does not hold when run again alone lets the
+# search go on, in job folders made anew (where each job is a sandbox of
+# its own, its folder stayed behind, and the next search could not make
+# it: "cannot make .../job0: File exists"). The fixture is slow only in
+# the search's folders, as a busy moment is slow only there.
+if [[ -z $windows ]]; then
+    fresh
+    printf '#!/bin/sh\ncase $PWD in */job[0-9]*/*) while :; do :; done ;; esac\nexec "%s"\n' "${path[quibbet]}" \
+        >slow_in_search
+    chmod +x slow_in_search
+    run_args quibbet_stress --fast ./slow_in_search --seed 7 --cases 3 --jobs 2 --timeout 0.3
+    expect "stress: a search after one whose finding did not hold" 0 "" "quibbet_stress: no finding in 3 cases (seed 7, * s; 3 cases needed a second run: a finding about time that did not hold when run again alone)
+$(untried 10)"$'\n'
+fi
 
 # The same seed, the same finding, whatever the jobs.
 fresh
@@ -483,6 +535,14 @@ if [[ -z $windows ]]; then
         $(head -n 1 stress-finding/1/7.in | cut -d' ' -f1) -ge 99990 ]] && ok ||
         bad "stress: --large, a fault near 99999 positions" "status $status, '$(sed -n 2p <<<"$out")'"
     rm -r stress-finding
+    # A solver that packs a span's total and length into one 64-bit key
+    # wraps past totals of 2^46: a run of more than 32768 scores near 2^31
+    # - 1 in one span, which --large draws now and then (case 8 of seed 1).
+    # It is kept at its least size: 32769 positions, one turn, t = n.
+    run_args quibbet_stress --large --fast "$wrong/wrong_packed_key" --seed 1 --cases 8 --no-save
+    [[ $status == 1 && $(sed -n 2p <<<"$out") == "seed 1, case 8: the count lists differ" &&
+        $(sed -n 4p <<<"$out") == "32769 1 32769" ]] && ok ||
+        bad "stress: --large, a total past 2^46" "status $status, '$(sed -n 2,4p <<<"$out")'"
     run_args quibbet_stress --large --fast "$wrong/wrong_quadratic" --seed 2 --max-n 8000 --timeout 20 --no-shrink \
         --jobs 1 --cases 1
     expect "stress: --large, an O(n t) solver" 1 "" "found at case 1: *
@@ -634,7 +694,7 @@ expect "stress: --version" 0 "" "quibbet_stress (quibbet) ${QUIBBET_VERSION:-*}"
 printf '1 2 1\n1\n1\n' >two
 bad_list=("--cases 0" "--cases x" "--cases +3" "--bogus" "--jobs" "--timeout -1" "--max-n 100000" "--seed -1" \
     "--seed 18446744073709551616" "extra" "--fast /no/such/solver" "--file /no/such/file" "--file two" "--file /" \
-    "--seconds 0" "--save=" "--reference ./x" "--large --brute ./x" "--large --slow 1")
+    "--seconds 0" "--save=" "--reference ./x" "--slow 5" "--large --brute ./x" "--large --slow 1")
 [[ -z $windows ]] && bad_list+=("--save /dev/null/x")  # a path wine takes
 # Of these, the messages that say what is wrong: the system's reason for a
 # file that cannot be read, and a file past what the fast solver holds

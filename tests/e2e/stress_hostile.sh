@@ -160,6 +160,19 @@ if part sleepy_wrong; then
     [[ $out == *"; cut short as --seconds ran out: the smallest so far):"* ]] && ok ||
         bad "hostile: --seconds cuts a shrink short" "$(sed -n 3p <<<"$out")"
 fi
+# Once --seconds has run out, it runs only what the report needs: of a
+# finding, its one check again (no repeats, no turn alone); of one about
+# time, nothing (it is said as not run again alone). Each fixture's first
+# run, the trial file's, ends past the second by a sleep of its own.
+row late_wrong 1 "a trial file (README's worked example): the count lists differ" --seconds 1
+if part late_wrong; then
+    [[ $(wc -l <state/runs) == 2 ]] && ok || bad "hostile: late_wrong, the runs past --seconds" "$(wc -l <state/runs) runs"
+fi
+row late_slow 0 "quibbet_stress: no finding in 0 cases (seed 7, * s; 1 case about time not run again alone: --seconds ran out first)" \
+    --seconds 1 --timeout 0.3
+if part late_slow; then
+    [[ $(wc -l <state/runs) == 1 ]] && ok || bad "hostile: late_slow, the runs past --seconds" "$(wc -l <state/runs) runs"
+fi
 # Right, but status 1: a finding.
 row right_then_1 1 "a trial file (README's worked example): the fast solver exits with status 1" --cases 5
 # Wrong once: the report says first that it does not do the same every

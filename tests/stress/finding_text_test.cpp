@@ -132,6 +132,17 @@ TEST(FindingText, OnlyADrawnCaseGetsASeedToReplay) {
               std::string::npos)
         << r;
 
+    // The memory bound of the run, where a replay would get another one.
+    s.memory = 100 << 20;
+    s.o.memory = 100;
+    r = report_text(s, f, true);
+    EXPECT_NE(r.find("or:     /bin/quibbet_stress --fast '/bin/my solver' --brute /bin/quibbet_brute --memory 100 "
+                     "--seed 5 --cases 1 --max-n 10 --no-save\n"),
+              std::string::npos)
+        << r;
+    s.memory = 0;
+    s.o.memory = 0;
+
     for (const origin o : {origin::trial, origin::saved, origin::given}) {
         f.from = o;
         f.case_no = 0;

@@ -92,6 +92,7 @@ TEST(Options, EachBadLineIsRefusedInItsOwnWords) {
          "options '--save-tests' and '--no-save' say opposite things: the tests are the saved findings"},
         {{"--save", "d", "--no-save"}, "options '--save' and '--no-save' say opposite things: give one"},
         {{"--reference", "./r"}, "option '--reference' is for --large; the default mode has --brute"},
+        {{"--slow", "5"}, "option '--slow' is for --large; the default mode has --timeout"},
         {{"--large", "--brute", "./b"}, "option '--brute' is for the default mode; --large has --reference"},
         {{"my.in"}, "unexpected argument 'my.in': the options take no file names but after --file"},
         // The grammar of getopt_long, in this program's words.

@@ -29,18 +29,28 @@ TEST(Layout, EachWayToDifferLaysOutItsBytes) {
         const char* text;
     } rows[] = {
         {"plain, as the generator lays it out", layout{}, "2 1 1\n5 -6 \n"},
-        {"CR LF", with([](layout& l) { l.crlf = true; }), "2 1 1\r\n5 -6 \r\n"},
+        {"CR LF", with([](layout& l) { l.eol = layout::line_end::crlf; }), "2 1 1\r\n5 -6 \r\n"},
+        {"a CR alone", with([](layout& l) { l.eol = layout::line_end::cr; }), "2 1 1\r5 -6 \r"},
         {"TABs", with([](layout& l) { l.between = layout::gap::tab; }), "2\t1\t1\n5\t-6\t\n"},
         {"runs of spaces", with([](layout& l) { l.between = layout::gap::spaces; }), "2  1   1\n5  -6   \n"},
         {"mixed", with([](layout& l) { l.between = layout::gap::mixed; }), "2 \t1\t1\n5  -6\t \n"},
+        {"VTs", with([](layout& l) { l.between = layout::gap::vt; }), "2\v1\v1\n5\v-6\v\n"},
+        {"FFs", with([](layout& l) { l.between = layout::gap::ff; }), "2\f1\f1\n5\f-6\f\n"},
         {"one line", with([](layout& l) { l.one_line = true; }), "2 1 1 5 -6\n"},
         {"bare line ends", with([](layout& l) { l.bare_ends = true; }), "2 1 1\n5 -6\n"},
-        {"blank lines", with([](layout& l) { l.blank_lines = true; }), "2 1 1\n\n5 -6 \n\n"},
-        {"leading white space", with([](layout& l) { l.leading = true; }), "  2 1 1\n5 -6 \n"},
+        {"blank lines", with([](layout& l) { l.blanks = layout::blank::every; }), "2 1 1\n\n5 -6 \n\n"},
+        {"a blank line after the first", with([](layout& l) { l.blanks = layout::blank::first; }), "2 1 1\n\n5 -6 \n"},
+        {"a blank line at the end", with([](layout& l) { l.blanks = layout::blank::last; }), "2 1 1\n5 -6 \n\n"},
+        {"blank lines of lone CRs",
+         with([](layout& l) { l.blanks = layout::blank::every, l.eol = layout::line_end::cr; }), "2 1 1\r\r5 -6 \r\r"},
+        {"leading white space", with([](layout& l) { l.leading = true; }), " 2 1 1\n5 -6 \n"},
         {"no final line end", with([](layout& l) { l.end = layout::ending::space; }), "2 1 1\n5 -6 "},
         {"ends at its last digit", with([](layout& l) { l.end = layout::ending::digit; }), "2 1 1\n5 -6"},
         {"CR LF on one line, at its last digit",
-         with([](layout& l) { l.crlf = l.one_line = true, l.end = layout::ending::digit; }), "2 1 1 5 -6"},
+         with([](layout& l) { l.eol = layout::line_end::crlf, l.one_line = true, l.end = layout::ending::digit; }),
+         "2 1 1 5 -6"},
+        {"VTs at its last digit", with([](layout& l) { l.between = layout::gap::vt, l.end = layout::ending::digit; }),
+         "2\v1\v1\n5\v-6"},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(one_turn(r.form).text(), r.text) << r.what;
@@ -52,8 +62,10 @@ TEST(Layout, EachWayToDifferLaysOutItsBytes) {
         // bytes: the same bytes, for every layout drawn.
         EXPECT_EQ(back.without_turns(0, 0).text(), r.text) << r.what;
     }
-    EXPECT_EQ(with([](layout& l) { l.crlf = true, l.between = layout::gap::tab; }).features(),
+    EXPECT_EQ(with([](layout& l) { l.eol = layout::line_end::crlf, l.between = layout::gap::tab; }).features(),
               "CR LF line ends and TABs between numbers");
+    EXPECT_EQ(with([](layout& l) { l.eol = layout::line_end::cr, l.between = layout::gap::ff; }).features(),
+              "line ends of a CR alone (\\r, no LF) and FFs (\\f) between numbers");
 }
 
 TEST(Layout, DrawnLayoutsReadBackToTheirNumbers) {
@@ -82,7 +94,7 @@ TEST(Layout, AGivenFileKeepsItsBytesUpToItsThirdTurn) {
     score_file f;
     ASSERT_EQ(parse_turns(given, f, false), "");
     EXPECT_EQ(f.text(), " 2 3 1\r\n0  0\r\n0\t0\r\n0 0 \t\r\n");
-    EXPECT_TRUE(f.form.crlf);
+    EXPECT_EQ(f.form.eol, layout::line_end::crlf);
     EXPECT_TRUE(f.form.leading);
     EXPECT_EQ(f.form.between, layout::gap::mixed);
     ASSERT_EQ(parse_turns(given, f, true), "");
@@ -95,15 +107,48 @@ TEST(Layout, AGivenFileKeepsItsBytesUpToItsThirdTurn) {
 
 TEST(Layout, AShrinkKeepsOnlyWhatTheFindingNeeds) {
     score_file f = draw(7, 1, 10);
-    f.form.crlf = true;
+    f.form.eol = layout::line_end::crlf;
     f.form.between = layout::gap::tab;
     f.form.end = layout::ending::digit;
     long long tries = 0;
     const score_file needs_cr = shrink(
         f, [](const score_file& c) { return c.text().find('\r') != std::string::npos; }, tries);
     layout cr;
-    cr.crlf = true;
+    cr.eol = layout::line_end::crlf;
     EXPECT_EQ(needs_cr.form, cr);
+    // Of blank lines after every line, one; of a CR LF file with VTs, the
+    // VTs alone where the finding needs only them.
+    struct row {
+        const char* what;
+        bool (*shows)(const score_file&);
+        layout least;
+    } rows[] = {
+        {"a blank line",
+         [](const score_file& c) {
+             const std::string b = c.text();
+             return c.n > 0 && (b.find("\n\n") != std::string::npos || b.find("\n\r\n") != std::string::npos);
+         },
+         [] {
+             layout l;
+             l.blanks = layout::blank::first;
+             return l;
+         }()},
+        {"a VT", [](const score_file& c) { return c.text().find('\v') != std::string::npos; },
+         [] {
+             layout l;
+             l.between = layout::gap::vt;
+             return l;
+         }()},
+    };
+    for (const row& r : rows) {
+        score_file g = f;
+        g.form = layout{};
+        g.form.blanks = layout::blank::every;
+        g.form.eol = layout::line_end::crlf;
+        g.form.between = layout::gap::vt;
+        g.form.leading = true;
+        EXPECT_EQ(shrink(g, r.shows, tries).form.features(), r.least.features()) << r.what;
+    }
     const score_file any = shrink(
         f, [](const score_file&) { return true; }, tries);
     EXPECT_TRUE(any.form.plain());

@@ -13,6 +13,15 @@
 //                with CR LF line ends
 //   final_line   its reader needs a line end after the last turn: exits
 //                with status 5 on a file without one
+//   lone_cr      its reader takes a CR only before an LF: exits with status
+//                8 on a file with a CR alone
+//   ascii_space  its reader takes white space as Rust's is_ascii_whitespace
+//                does (space, TAB, LF, FF, CR), not VT: exits with status 9
+//                on a file with a VT
+//   leading      its reader needs a digit first: exits with status 7 on a
+//                file that starts with white space
+//   blank_line   its reader takes a turn a line: exits with status 6 on a
+//                file of positions with an empty line
 //   memory       right, after it has taken 300 MiB of memory and used it
 //                (WRONG_MIB MiB, when set)
 //   forks        right, unless it can start 1000 processes (each waits
@@ -29,6 +38,9 @@
 //                of the last position
 //   prefix32     prefix totals and their differences in 32 bits
 //   late_turn    ignores every turn after the third
+//   packed_key   compares a span's total and length as one 64-bit key,
+//                total * 2^17 + length, which wraps past totals of 2^46
+//                (more than 32768 scores near 2^31 - 1 in one span)
 //   near_max     a table one short of 99999 positions: wrong from n = 99990
 //   from_1001    a table of 1000 counts: the count of position 1001 is lost
 //                (wrong from n = 1001)
@@ -64,6 +76,7 @@ enum {
     fault_fenwick,
     fault_prefix32,
     fault_late_turn,
+    fault_packed_key,
     fault_near_max,
     fault_from_1001,
     fault_quadratic,
@@ -71,6 +84,10 @@ enum {
     fault_uninit,
     fault_crlf,
     fault_final_line,
+    fault_lone_cr,
+    fault_ascii_space,
+    fault_leading,
+    fault_blank_line,
     fault_memory,
     fault_forks,
     fault_deep,
@@ -88,23 +105,40 @@ void best_by_window(const std::vector<long long>& ex, long long n, long long t, 
         while (!left.empty() && ex[left.back()] > ex[i]) left.pop_back();
         left.push_back(i);
         const long long j = left.front(), cur = ex[i] - ex[j], best = ex[r] - ex[l];
-        if (cur > best || (cur == best && i - j > r - l)) {
+        // (In unsigned arithmetic, so that it wraps as the fault would.)
+        auto key = [](long long total, long long length) {
+            return static_cast<long long>(static_cast<unsigned long long>(total) * 131072u +
+                                          static_cast<unsigned long long>(length));
+        };
+        if (FAULT(packed_key) ? key(cur, i - j) > key(best, r - l) : cur > best || (cur == best && i - j > r - l)) {
             l = j;
             r = i;
         }
     }
 }
 
-// Whether the file holds a CR anywhere, and whether it ends with a line end.
-void look_at(std::FILE* in, bool& cr, bool& final_line) {
-    int c = 0, last = '\n';
-    cr = false;
-    while ((c = std::fgetc(in)) != EOF) {
-        cr = cr || c == '\r';
-        last = c;
+// What the file holds of the bytes the layout faults stumble on.
+struct looks {
+    bool cr = false, lone_cr = false, vt = false, leading = false, blank_line = false;
+    bool final_line = false;  // it ends with a line end
+};
+looks look_at(std::FILE* in) {
+    looks l;
+    int c = 0, before = EOF;
+    bool empty = true;  // the line so far holds nothing but CRs
+    for (bool first = true; (c = std::fgetc(in)) != EOF; first = false) {
+        l.cr = l.cr || c == '\r';
+        l.lone_cr = l.lone_cr || (before == '\r' && c != '\n');
+        l.vt = l.vt || c == '\v';
+        l.leading = l.leading || (first && !(c == '-' || (c >= '0' && c <= '9')));
+        l.blank_line = l.blank_line || (c == '\n' && empty);
+        empty = c == '\n' || (empty && c == '\r');
+        before = c;
     }
-    final_line = last == '\n';
+    l.lone_cr = l.lone_cr || before == '\r';
+    l.final_line = before == '\n';
     std::rewind(in);
+    return l;
 }
 
 // Folders `depth` deep, one in the other, from here.
@@ -142,14 +176,15 @@ bool fork_many(int count) {
 int main() {
     std::FILE* in = std::fopen("7.in", "r");
     if (!in) return 1;
-    if (FAULT(crlf) || FAULT(final_line)) {
-        bool cr = false, final_line = false;
-        look_at(in, cr, final_line);
-        if (FAULT(crlf) && cr) return 4;
-        if (FAULT(final_line) && !final_line) return 5;
-    }
+    const looks seen = look_at(in);
+    if (FAULT(crlf) && seen.cr) return 4;
+    if (FAULT(final_line) && !seen.final_line) return 5;
+    if (FAULT(lone_cr) && seen.lone_cr) return 8;
+    if (FAULT(ascii_space) && seen.vt) return 9;
+    if (FAULT(leading) && seen.leading) return 7;
     long long n = 0, m = 0, t = 0;
     if (std::fscanf(in, "%lld %lld %lld", &n, &m, &t) != 3) return 1;
+    if (FAULT(blank_line) && n > 0 && seen.blank_line) return 6;
     if (FAULT(crash) && n > 5) std::abort();
     if (FAULT(null_write) && n > 6) {
         int* volatile nowhere = nullptr;
@@ -191,7 +226,7 @@ int main() {
         }
         const long long most = FAULT(window_long) ? t + 1 : t;
         long long l = 0, r = 0;
-        if (FAULT(late_turn) || FAULT(near_max) || FAULT(from_1001)) {
+        if (FAULT(late_turn) || FAULT(near_max) || FAULT(from_1001) || FAULT(packed_key)) {
             best_by_window(ex, n, most, l, r);
         } else {
             for (long long lo = 0; lo <= n; ++lo)
