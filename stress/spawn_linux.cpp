@@ -314,7 +314,19 @@ environment::environment(bool varied) {
 
 char* const* environment::get() const { return list_.empty() ? environ : list_.data(); }
 
-run_result execute(const spawn& s, const run_limits& limits, int stop_fd, bool init) {
+run_result execute(const spawn& given, const run_limits& limits, int stop_fd, bool init) {
+    // The init of a sandbox takes the filter itself, once, before its
+    // first run: each run then has it from its fork, with no filter to set
+    // (and for the kernel to compile) at every start. Nothing it refuses
+    // is this process's to call from there on.
+    static bool filtered = false;
+    spawn s = given;
+    if (init && s.filter) {
+        if (!filtered)
+            if (const int err = set_filter(s.filter); err != 0) throw_trouble("cannot give a solver its seccomp filter", err);
+        filtered = true;
+        s.filter = nullptr;
+    }
     // A step of the child that fails says which, with its errno, through
     // `report`; it is read once the child has ended, so that nothing here
     // waits on that pipe's end.
