@@ -122,15 +122,21 @@ std::string uncontained_line(const containment& c) {
     if (!c.namespaces && c.landlock < 6) can.emplace_back("signal this program");
     if (c.landlock == 0)
         can.emplace_back("write outside its folder");
-    if (!c.filter) {
-        if (!c.namespaces) can.emplace_back(c.landlock >= 4 ? "use the network but TCP" : "use the network");
+    if (!c.filter && c.namespaces) {
+        // (In a root of its own: no terminal, and the socket files of the
+        // folders it is shown alone.)
+        for (const char* what : {"connect to a socket file in the folders it sees", "use io_uring",
+                                 "hold memory no bound counts (memfd, System V shared memory, kept for the job's "
+                                 "later runs)",
+                                 "change the limits of the job that runs it"})
+            can.emplace_back(what);
+    } else if (!c.filter) {
+        can.emplace_back(c.landlock >= 4 ? "use the network but TCP" : "use the network");
         for (const char* what : {"connect to socket files", "use io_uring",
                                  "hold memory no bound counts (memfd, System V shared memory)",
-                                 "change a terminal's settings"})
+                                 "change a terminal's settings", "change the limits of this program and of what started it",
+                                 "leave System V IPC objects and message queues behind"})
             can.emplace_back(what);
-        can.emplace_back(c.namespaces ? "change the limits of the job that runs it"
-                                      : "change the limits of this program and of what started it");
-        if (!c.namespaces) can.emplace_back("leave System V IPC objects and message queues behind");
     }
     std::string line = "quibbet_stress: solvers are not fully contained here, " + c.why_not + ": a solver can ";
     for (std::size_t k = 0; k < can.size(); ++k) line += (k == 0 ? "" : ", ") + can[k];

@@ -284,23 +284,39 @@ if part languages; then
     fi
 fi
 
-# What containment is missing is said once, in one line at the start; with
-# all of it, nothing is.
+# What containment is missing is said once, in one line at the start, with
+# what a solver can then do for that mode and that user (root's rights
+# only where root's solvers keep them); with all of it, nothing is.
+line_start="quibbet_stress: solvers are not fully contained here"
+rest="see the processes of this user, leave processes that the runner must find, fill its folder past a file's bound, read from this user's terminals"
 for mode in "" landlock none; do
     [[ -z $mode && -z $full ]] && continue
     part missing_line || continue
-    fresh
-    mkdir tmp
-    QUIBBET_STRESS_CONTAIN=$mode TMPDIR=$PWD/tmp "${path[quibbet_stress]}" --seed 1 --cases 5 >"$work/out" 2>"$work/err"
-    status=$?
-    case $mode in
-        "") want="" ;;
-        landlock) want="quibbet_stress: solvers are not fully contained here, no namespaces (QUIBBET_STRESS_CONTAIN=landlock): a solver can *" ;;
-        none) want="quibbet_stress: solvers are not fully contained here, no containment (QUIBBET_STRESS_CONTAIN=none): a solver can *, write outside its folder, *connect to socket files*" ;;
-    esac
-    # shellcheck disable=SC2053
-    [[ $status == 0 && $(cat "$work/err") == $want && $(wc -l <"$work/err") -le 1 ]] && ok ||
-        bad "contained: the line on what is missing (${mode:-all})" "status $status, '$(cat "$work/err")'"
+    for user in "" other; do
+        runs=()
+        if [[ $user == other ]]; then
+            [[ $(id -u) == 0 && -n $can_be_other ]] || continue
+            runs=(as_other)
+        fi
+        fresh
+        chmod 755 "$work" && chmod 777 .
+        mkdir -m 777 tmp
+        root=$([[ $(id -u) == 0 && -z $user ]] && echo "use root's rights (read every file, its own processes' bounds none), ")
+        case $mode in
+            "") want="" ;;
+            # (And, on a kernel of Landlock before ABI 6, that it can
+            # signal this program; never a way out the filter closes.)
+            landlock) want="$line_start, no namespaces (QUIBBET_STRESS_CONTAIN=landlock): a solver can $root$rest*" ;;
+            none) want="$line_start, no containment (QUIBBET_STRESS_CONTAIN=none): a solver can $root$rest, signal this program, write outside its folder, use the network, connect to socket files, use io_uring, hold memory no bound counts (memfd, System V shared memory), change a terminal's settings, change the limits of this program and of what started it, leave System V IPC objects and message queues behind" ;;
+        esac
+        QUIBBET_STRESS_CONTAIN=$mode TMPDIR=$PWD/tmp "${runs[@]}" "${path[quibbet_stress]}" --seed 1 --cases 5 \
+            >"$work/out" 2>"$work/err"
+        status=$?
+        # shellcheck disable=SC2053
+        [[ $status == 0 && $(cat "$work/err") == $want && $(cat "$work/err") != *socket* ||
+            $mode == none && $(cat "$work/err") == "$want" ]] && ok ||
+            bad "contained: the line on what is missing (${mode:-all}${user:+, as user 65534})" "status $status, '$(cat "$work/err")'"
+    done
 done
 
 # The jobs' memory bounds and folders side by side fit in the machine's
