@@ -85,11 +85,8 @@ void decide_containment(const folder& work, const std::vector<std::string>& prog
     if (mode == "none") {
         missing = "no containment (QUIBBET_STRESS_CONTAIN=none)";
     } else {
-        std::string why;
-        c.filter = make_filter(why);
-        if (!c.filter) missing = why;
         c.landlock = landlock_abi();
-        if (c.landlock == 0) missing += std::string(missing.empty() ? "" : "; ") + "no Landlock (this kernel has none)";
+        if (c.landlock == 0) missing = "no Landlock (this kernel has none)";
         if (mode == "landlock") {
             missing += std::string(missing.empty() ? "" : "; ") + "no namespaces (QUIBBET_STRESS_CONTAIN=landlock)";
         } else {
@@ -99,6 +96,9 @@ void decide_containment(const folder& work, const std::vector<std::string>& prog
             c.namespaces = sandbox::start(probe, 1 << 20, base, why) != nullptr;
             if (!c.namespaces) missing += std::string(missing.empty() ? "" : "; ") + "no namespaces (" + why + ")";
         }
+        std::string why;
+        c.filter = make_filter(c.namespaces || c.landlock > 0, why);
+        if (!c.filter) missing = why + (missing.empty() ? "" : "; ") + missing;
     }
     work.remove("probe");
     c.why_not = missing;
@@ -114,14 +114,14 @@ folder job_home(folder made, long long bytes) {
 std::string uncontained_line(const containment& c) {
     if (c.why_not.empty()) return {};
     std::vector<std::string> can;
-    if (!c.namespaces && c.root) can.emplace_back("use root's rights (read every file, its own processes' bounds none)");
+    if (!c.namespaces && c.root)
+        can.emplace_back("use root's rights (read every file, its own processes' bounds none)");
     if (!c.namespaces)
         for (const char* what : {"see the processes of this user", "leave processes that the runner must find",
                                  "fill its folder past a file's bound", "read from this user's terminals"})
             can.emplace_back(what);
     if (!c.namespaces && c.landlock < 6) can.emplace_back("signal this program");
-    if (c.landlock == 0)
-        can.emplace_back("write outside its folder");
+    if (c.landlock == 0) can.emplace_back("write outside its folder");
     if (!c.filter && c.namespaces) {
         // (In a root of its own: no terminal, and the socket files of the
         // folders it is shown alone.)
@@ -132,10 +132,10 @@ std::string uncontained_line(const containment& c) {
             can.emplace_back(what);
     } else if (!c.filter) {
         can.emplace_back(c.landlock >= 4 ? "use the network but TCP" : "use the network");
-        for (const char* what : {"connect to socket files", "use io_uring",
-                                 "hold memory no bound counts (memfd, System V shared memory)",
-                                 "change a terminal's settings", "change the limits of this program and of what started it",
-                                 "leave System V IPC objects and message queues behind"})
+        for (const char* what :
+             {"connect to socket files", "use io_uring", "hold memory no bound counts (memfd, System V shared memory)",
+              "change a terminal's settings", "change the limits of this program and of what started it",
+              "leave System V IPC objects and message queues behind"})
             can.emplace_back(what);
     }
     std::string line = "quibbet_stress: solvers are not fully contained here, " + c.why_not + ": a solver can ";

@@ -1,7 +1,7 @@
 // The system calls a solver may not make, as a judge's seccomp filter has
 // them: no socket but a socketpair of UNIX sockets, no io_uring, no
-// tracing or reading of another process (ptrace, process_vm_readv and
-// writev, pidfd_getfd, kcmp), no keyrings, bpf, perf events, userfaultfd,
+// tracing or reading of another process (ptrace where nothing else keeps
+// it to the solver's own, process_vm_readv and writev, pidfd_getfd, kcmp), no keyrings, bpf, perf events, userfaultfd,
 // no mount and no new namespace; no limit, priority or scheduling of
 // another process; no memory that no bound of a run sees (memfd, System V
 // IPC, POSIX message queues); no change to a terminal. Each fails with
@@ -17,9 +17,11 @@
 namespace quibbet::stress {
 
 // Makes the filter (once): true, or false with `why` set where this build
-// has no libseccomp; throws trouble where it fails. Call before any job or
-// sandbox starts, so that each has it.
-bool make_filter(std::string& why);
+// has no libseccomp; throws trouble where it fails. `traces_own`: the
+// solver may trace its own processes alone (namespaces or Landlock keep it
+// to them), so ptrace is not refused. Call before any job or sandbox
+// starts, so that each has it.
+bool make_filter(bool traces_own, std::string& why);
 
 // The filter made (null: none), for set_filter().
 const void* made_filter();

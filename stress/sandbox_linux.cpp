@@ -101,7 +101,7 @@ int show(const std::string& root, const std::string& path, bool whole) {
     if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ready;
     if (make_path(target, root.size()) != 0) return root_folders;
     return ::mount(path.c_str(), target.c_str(), nullptr, MS_BIND | (whole ? MS_REC : 0), nullptr) == 0 ? ready
-                                                                                                       : new_root;
+                                                                                                        : new_root;
 }
 
 // A /dev of the sandbox's own under `root`: null, zero, full, random and
@@ -287,11 +287,9 @@ int settle_in(const std::string& home_path, long long bytes, unsigned outside_ui
         if (err != 0) return errno = err, identity;
     } else {
         if (!write_file("/proc/self/setgroups", "deny") && errno != ENOENT) return identity;
-        if (!write_file("/proc/self/uid_map",
-                        std::to_string(outside_uid) + " " + std::to_string(outside_uid) + " 1\n"))
+        if (!write_file("/proc/self/uid_map", std::to_string(outside_uid) + " " + std::to_string(outside_uid) + " 1\n"))
             return identity;
-        if (!write_file("/proc/self/gid_map",
-                        std::to_string(outside_gid) + " " + std::to_string(outside_gid) + " 1\n"))
+        if (!write_file("/proc/self/gid_map", std::to_string(outside_gid) + " " + std::to_string(outside_gid) + " 1\n"))
             return identity;
     }
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return mounts;
@@ -318,11 +316,9 @@ int settle_in(const std::string& home_path, long long bytes, unsigned outside_ui
     // By its name: a descriptor's mount is the other namespace's.
     // (Run by root, its solvers' id may pass through it to their folders,
     // as a shell's cd to the working folder does; no more.)
-    const std::string size =
-        "size=" + std::to_string(bytes) + ",nr_inodes=4096,mode=" + (root ? "0711" : "0700");
+    const std::string size = "size=" + std::to_string(bytes) + ",nr_inodes=4096,mode=" + (root ? "0711" : "0700");
     if (make_path(inside, root_dir.size()) != 0) return root_folders;
-    if ( ::mount("tmpfs", inside.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, size.c_str()) != 0)
-        return room;
+    if (::mount("tmpfs", inside.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, size.c_str()) != 0) return room;
     // The old root goes: pivot_root(".", ".") stacks it over the new, and
     // the detach takes it away.
     if (::chdir(root_dir.c_str()) != 0 || ::syscall(SYS_pivot_root, ".", ".") != 0 || ::umount2(".", MNT_DETACH) != 0 ||
@@ -446,7 +442,8 @@ void ids_before_clone() {
 int ids_after_clone(long pid, int box) {
     if (outside_uid != 0) return 0;
     const std::string proc = "/proc/" + std::to_string(pid);
-    const std::string map = "0 0 1\n" + std::to_string(solver_id) + " " + std::to_string(box_id + static_cast<unsigned>(box)) + " 1\n";
+    const std::string map =
+        "0 0 1\n" + std::to_string(solver_id) + " " + std::to_string(box_id + static_cast<unsigned>(box)) + " 1\n";
     const bool ok = write_file((proc + "/uid_map").c_str(), map) && write_file((proc + "/gid_map").c_str(), map);
     const int err = ok ? 0 : errno;
     (void)!::write(ids_mapped[1], &err, sizeof err);

@@ -323,7 +323,8 @@ run_result execute(const spawn& given, const run_limits& limits, int stop_fd, bo
     spawn s = given;
     if (init && s.filter) {
         if (!filtered)
-            if (const int err = set_filter(s.filter); err != 0) throw_trouble("cannot give a solver its seccomp filter", err);
+            if (const int err = set_filter(s.filter); err != 0)
+                throw_trouble("cannot give a solver its seccomp filter", err);
         filtered = true;
         s.filter = nullptr;
     }
