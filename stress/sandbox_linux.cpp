@@ -297,7 +297,7 @@ int settle_in(const std::string& home_path, long long bytes, unsigned outside_ui
     // seen by this namespace alone) that shows the system's program
     // folders and those shown (sandbox_shows), a /dev and /proc of its
     // own, and its folder.
-    const std::string root_dir = home_path;
+    const std::string& root_dir = home_path;
     if (::mount("tmpfs", root_dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m,nr_inodes=4096,mode=0755") != 0)
         return new_root;
     for (const char* f : system_folders)
