@@ -251,6 +251,16 @@ if part own_world && [[ -n $full ]]; then
     if [[ $(id -u) == 0 ]]; then
         [[ $(stat -c %u:%a "$work/root_only") == 0:600 ]] || bad "contained: the root-only file" "$(stat -c %u:%a "$work/root_only")"
     fi
+    # Run by root, a solver that only root may run is refused as one that
+    # cannot be run, saying why (not on a file system mounted noexec).
+    if [[ $(id -u) == 0 ]]; then
+        fresh
+        mkdir -m 700 private tmp
+        cp "${path[quibbet]}" private/solver
+        TMPDIR=$PWD/tmp invoke 0 "${path[quibbet_stress]}" --fast "$PWD/private/solver" --cases 3
+        [[ $status == 2 && $err == *": Permission denied (run by root, a solver runs as an id of its own: "* ]] && ok ||
+            bad "contained: a solver only root may run" "status $status, '$err'"
+    fi
     for user in "" other; do
         has_python "a thousand threads${user:+, as user 65534}" || continue
         ROW_USER=$user row "starts a thousand threads${user:+, as user 65534}" "" 0 \
