@@ -78,10 +78,13 @@ int make_path(const std::string& path, std::size_t from = 1) {
 
 // `path` (a folder, or a link such as merged /usr's /bin) of this
 // system, shown at the same path under the new root `root`: a link as the
-// same link, a folder bound (read-only later: read_only_elsewhere). A
-// path that is not there, or under a link already made, is left out.
-// ready, or the step that failed, with errno.
-int show(const std::string& root, const std::string& path, bool whole) {
+// same link where `as_link` (a system folder's, whose target is shown
+// too), else the folder it leads to bound there (a JDK's /opt/jdk, a link
+// to /opt/jdk-21); a folder bound (read-only later: read_only_elsewhere).
+// A path that is not there, or under a link already made, is left out.
+// `whole`: with the mounts below it. ready, or the step that failed, with
+// errno.
+int show(const std::string& root, const std::string& path, bool whole, bool as_link) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return ready;
     // Under a link made above (merged /usr's /bin): there already.
@@ -90,7 +93,7 @@ int show(const std::string& root, const std::string& path, bool whole) {
         if (::lstat((root + path.substr(0, at)).c_str(), &up) == 0 && S_ISLNK(up.st_mode)) return ready;
     }
     const std::string target = root + path;
-    if (S_ISLNK(st.st_mode)) {
+    if (S_ISLNK(st.st_mode) && as_link) {
         char to[PATH_MAX];
         const ssize_t n = ::readlink(path.c_str(), to, sizeof to - 1);
         if (n <= 0) return ready;
@@ -301,12 +304,12 @@ int settle_in(const std::string& home_path, long long bytes, unsigned outside_ui
     if (::mount("tmpfs", root_dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m,nr_inodes=4096,mode=0755") != 0)
         return new_root;
     for (const char* f : system_folders)
-        if (const int s = show(root_dir, f, true); s != ready) return s;
+        if (const int s = show(root_dir, f, true, true); s != ready) return s;
     for (const std::string& f : shown) {
         // A folder above the sandbox's own (a solver's, holding the
         // temporary folder): bound alone, its folder mounted below.
         const bool above = home_path.rfind(f + "/", 0) == 0;
-        if (const int s = show(root_dir, f, !above); s != ready) return s;
+        if (const int s = show(root_dir, f, !above, false); s != ready) return s;
     }
     if (own_devices(root_dir) != 0) return own_dev;
     const std::string proc = root_dir + "/proc", tmp = root_dir + "/tmp", inside = root_dir + home_path;

@@ -287,6 +287,14 @@ if part languages; then
     else
         echo "skipped: contained: a correct solver in Java (no javac here)"
     fi
+    # An interpreter of an installation that a link on the search path
+    # leads to (a JDK's /opt/jdk, a link to /opt/jdk-21).
+    mkdir -p "$built/opt/tool-1/bin" && ln -s tool-1 "$built/opt/tool"
+    printf '#!/bin/sh\nexec "%s"\n' "${path[quibbet]}" >"$built/opt/tool-1/bin/solves"
+    printf '#!/usr/bin/env solves\n' >"$built/by_link"
+    chmod -R a+rX "$built" && chmod a+x "$built/opt/tool-1/bin/solves" "$built/by_link"
+    PATH=$built/opt/tool/bin:$PATH row "an interpreter through a link on the search path" "" 0 \
+        "quibbet_stress: no finding in 5 cases (seed 7, * s)" "$built/by_link" --cases 5
     if rustc -O -o "$built/right_rust" "$languages/right.rs" 2>/dev/null; then
         lang_row Rust true "$built/right_rust"
     else
