@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -158,42 +159,37 @@ bool make_filter(bool traces_own, std::string& why) {
 #if QUIBBET_SECCOMP
     (void)why;
     if (made.filter) return true;
-    // Made by a child, which writes it to a pipe: libseccomp, out of
-    // memory, may break its heap, which then is none of this program's.
-    int pipe_fd[2];
-    if (::pipe2(pipe_fd, O_CLOEXEC) != 0) throw_trouble("cannot make a seccomp filter", errno);
+    // Made by a child, which writes it to a memory file: libseccomp, out
+    // of memory, may break its heap, which then is none of this program's.
+    // (A file, not a pipe: read once the child has ended, whatever it
+    // left open, and whatever the program's size.)
+    const int fd = ::memfd_create("seccomp filter", MFD_CLOEXEC);
+    if (fd < 0) throw_trouble("cannot make a seccomp filter", errno);
     const pid_t pid = ::fork();
     if (pid < 0) {
         const int err = errno;
-        ::close(pipe_fd[0]);
-        ::close(pipe_fd[1]);
+        ::close(fd);
         throw_trouble("cannot make a seccomp filter", err);
     }
-    if (pid == 0) {
-        ::close(pipe_fd[0]);
-        ::_exit(export_program(pipe_fd[1], traces_own));
-    }
-    ::close(pipe_fd[1]);
-    std::vector<char> bytes;
-    int err = 0;
-    for (char buf[4096];;) {
-        const ssize_t got = ::read(pipe_fd[0], buf, sizeof buf);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) err = errno;
-        if (got <= 0) break;
-        if (bytes.size() < (1 << 20)) bytes.insert(bytes.end(), buf, buf + got);
-    }
-    ::close(pipe_fd[0]);
-    int status = 0;
+    if (pid == 0) ::_exit(export_program(fd, traces_own));
+    int status = 0, err = 0;
     while (::waitpid(pid, &status, 0) < 0)
         if (errno != EINTR) {
             err = errno;
             break;
         }
     if (err == 0 && WIFEXITED(status) && WEXITSTATUS(status) != 0) err = WEXITSTATUS(status);
-    if (err == 0 &&
-        (!WIFEXITED(status) || bytes.empty() || bytes.size() % sizeof(sock_filter) != 0 || bytes.size() >= (1 << 20)))
-        err = EIO;
+    if (err == 0 && !WIFEXITED(status)) err = EIO;
+    std::vector<char> bytes;
+    const off_t size = err == 0 ? ::lseek(fd, 0, SEEK_END) : 0;
+    if (err == 0 && size < 0) err = errno;
+    if (err == 0 && (size == 0 || size % static_cast<off_t>(sizeof(sock_filter)) != 0 || size >= (1 << 20))) err = EIO;
+    if (err == 0) {
+        bytes.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::pread(fd, bytes.data(), bytes.size(), 0);
+        if (got != size) err = got < 0 ? errno : EIO;
+    }
+    ::close(fd);
     if (err != 0) throw_trouble("cannot make a seccomp filter", err);
     program.resize(bytes.size() / sizeof(sock_filter));
     std::memcpy(program.data(), bytes.data(), bytes.size());
