@@ -1,12 +1,14 @@
 // How solvers are contained here, decided once at the start: in a sandbox
 // of their own namespaces (Linux: sandbox_linux.hpp), confined by Landlock
-// (landlock.hpp), both, or what the system has of them. QUIBBET_STRESS_CONTAIN
-// takes some away, to see the rest at work: "landlock" (no namespaces),
-// "none" (neither). One file a system: contain_linux.cpp,
+// (landlock.hpp), with a seccomp filter (filter_linux.hpp), or what the
+// system and the build have of them. QUIBBET_STRESS_CONTAIN takes some
+// away, to see the rest at work: "landlock" (no namespaces), "none"
+// (nothing). One file a system: contain_linux.cpp,
 // contain_windows.cpp.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "stress/folder.hpp"
 
@@ -15,18 +17,23 @@ namespace quibbet::stress {
 struct containment {
     bool namespaces = false;  // each runner's solvers run in a sandbox of their own
     int landlock = 0;         // the Landlock ABI they are confined with (0: none)
+    bool filter = false;      // they run with the seccomp filter
+    bool root = false;        // this program runs as root
     std::string why_not;      // what is missing, and why (empty: nothing)
 };
 
-// Decides it, trying a sandbox over a folder made in `work` (and removed).
-// Call once, before any solver runs; throws trouble.
-void decide_containment(const folder& work);
+// Decides it, trying a sandbox over a folder made in `work` (and removed),
+// for `programs` (absolute paths; "": none), which a sandbox shows with
+// their interpreters and the search path's folders. Call once, before any
+// solver runs; throws trouble.
+void decide_containment(const folder& work, const std::vector<std::string>& programs);
 
 // What was decided (nothing at all before decide_containment).
 const containment& contained();
 
 // The one line said at the start where something is missing, with what a
-// solver can then do; empty where nothing is.
+// solver can then do that it could not with all of it (for this mode and
+// this user); empty where nothing is.
 std::string uncontained_line(const containment& c);
 
 // The folder a job's runs are made in: `made` (a folder of the job's own),

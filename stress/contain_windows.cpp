@@ -10,7 +10,7 @@ containment decided;
 
 }  // namespace
 
-void decide_containment(const folder&) {
+void decide_containment(const folder&, const std::vector<std::string>&) {
     decided.why_not =
         "no namespaces or Landlock on Windows (a job object ends each run's processes and bounds their "
         "memory)";

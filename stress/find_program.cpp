@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "stress/contain.hpp"
 #include "stress/find_program.hpp"
 
 namespace quibbet::stress {
@@ -76,6 +77,9 @@ std::string exec_hint(const std::string& program, int err) {
         return script ? " (its #! line names no program this system runs)"
                       : " (no program this system runs, and no #! line: a script needs one first, such as "
                         "#!/usr/bin/env python3)";
+    if (err == EACCES && contained().root && contained().namespaces)
+        return " (run by root, a solver runs as an id of its own: it, its interpreter and their folders must be "
+               "readable and searchable by others; or is it on a file system mounted noexec?)";
     if (err == EACCES) return " (is it on a file system mounted noexec?)";
     return {};
 }

@@ -38,13 +38,14 @@ void side_by_side(int count, const std::function<void(int)>& work, int tick_ms, 
     for (int j = 0; j < count; ++j) {
         // A clone of this process, as fork makes it (no thread runs here),
         // in namespaces of its own where asked.
+        if (namespaces) ids_before_clone();
         const pid_t pid = namespaces ? static_cast<pid_t>(::syscall(SYS_clone, sandbox_flags() | SIGCHLD, nullptr,
                                                                     nullptr, nullptr, nullptr))
                                      : ::fork();
-        if (pid < 0) {
-            failed_start = errno;
-            break;
-        }
+        if (pid < 0) failed_start = errno;
+        // (Run by root, its ids; should that fail, it says so itself.)
+        if (namespaces && pid != 0) (void)ids_after_clone(pid, 1 + j);
+        if (pid < 0) break;
         if (pid == 0) {
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             // (In a process namespace of its own, its parent is out of sight.)

@@ -79,7 +79,7 @@ int run(int argc, char** argv) {
         s.o.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
                    std::random_device{}();
     const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-    const long long jobs = std::min(s.o.jobs > 0 ? s.o.jobs : static_cast<long long>(processors), s.o.cases);
+    long long jobs = std::min(s.o.jobs > 0 ? s.o.jobs : static_cast<long long>(processors), s.o.cases);
     // Memory: 256 MiB a run, as judges give, or less, so that twice that
     // for every job (each run's hard bound) fits in the machine's memory.
     long long memory_mib = default_memory_mib;
@@ -92,6 +92,21 @@ int run(int argc, char** argv) {
                             : s.o.large || !s.o.gen.empty() ? verdict::most_input(most_generated)
                                                             : verdict::most_input(3LL * s.o.max_n);
     s.folder_bytes = verdict::folder_room(input);
+#if defined(_SC_PHYS_PAGES)
+    // Every job's memory bound, twice over, and its folder (a tmpfs, where
+    // solvers run in a sandbox) side by side fit in the machine's memory:
+    // fewer jobs where they do not, said once.
+    if (const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE); pages > 0 && page > 0) {
+        const long long machine = static_cast<long long>(pages) * page, each = 2 * s.memory + s.folder_bytes;
+        if (const long long fit = std::max(1LL, machine / each); jobs > fit) {
+            std::fprintf(stderr,
+                         "%s: %lld job%s, not %lld: the memory bound of each, twice over, and its folder (%lld MiB a "
+                         "job) fit in the machine's %lld MiB only so\n",
+                         program, fit, fit == 1 ? "" : "s", jobs, each >> 20, machine >> 20);
+            jobs = fit;
+        }
+    }
+#endif
 #if !defined(_WIN32)
     if (struct rlimit st{}; ::getrlimit(RLIMIT_STACK, &st) == 0)
         s.stack = st.rlim_cur == RLIM_INFINITY ? -1 : static_cast<long long>(st.rlim_cur);
@@ -118,7 +133,7 @@ int run(int argc, char** argv) {
     folder work;
     try {
         work = folder::make_work();
-        decide_containment(work);
+        decide_containment(work, {s.fast, s.reference, s.gen});
         if (const std::string line = uncontained_line(contained()); !line.empty())
             std::fprintf(stderr, "%s\n", line.c_str());
         {

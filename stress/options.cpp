@@ -60,14 +60,14 @@ const char* const usage =
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
-    "Solvers run contained where the system allows it: in namespaces of their own\n"
-    "(user namespaces: no process outside to see or signal, only their folder to\n"
-    "write, no network) and confined by Landlock; a line at the start says what\n"
-    "is missing. See CONTAINMENT in the manual.\n"
+    "Solvers run contained where the system allows it: in namespaces and a root of\n"
+    "their own (no process outside to see or signal, only their folder to write,\n"
+    "no network), under a seccomp filter and Landlock; a line at the start says\n"
+    "what is missing. How: docs/quibbet_stress.md in quibbet's source.\n"
     "\n"
     "Exit status: 0 no finding, 1 a finding (report on standard output, files in\n"
     "the save folder), 2 a bad option, a solver that cannot be run as given, a\n"
-    "fault of the brute-force solver, or trouble (one line on standard error).\n" QUIBBET_MANUAL_LINE("quibbet_stress");
+    "fault of the reference, or trouble (one line on standard error).\n" QUIBBET_MANUAL_LINE("quibbet_stress");
 
 namespace {
 

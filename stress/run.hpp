@@ -25,7 +25,7 @@ struct run_limits {
     long long memory = 0;              // bytes of resident memory a process of it may have (0: no
                                        // bound), and four times that all together: past either at a look,
                                        // it is ended
-    long long processes = 256;         // processes it may have at once
+    long long processes = 256;         // processes it may have at once, each thread one
     std::size_t shown = 4096;          // bytes of standard output and error kept
     bool varied = false;               // a slightly different environment: its stack and heap move, and
                                        // memory malloc gives holds other bytes (MALLOC_PERTURB_)

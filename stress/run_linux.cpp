@@ -25,6 +25,7 @@
 
 #include "stress/contain.hpp"
 #include "stress/errors.hpp"
+#include "stress/filter_linux.hpp"
 #include "stress/run.hpp"
 #include "stress/sandbox_linux.hpp"
 #include "stress/spawn_linux.hpp"
@@ -86,6 +87,8 @@ struct runner::parts {
         s.out_fd = out_fd;
         s.err_fd = err_fd;
         s.landlock = contained().landlock;
+        s.filter = contained().filter ? made_filter() : nullptr;
+        s.uid = contained().namespaces ? solvers_uid() : -1;
         // In a sandbox of its own user namespace, the processes of its
         // user there are the run's alone: a fork bomb stops at this.
         s.processes = contained().namespaces ? run_limits{}.processes : 0;

@@ -6,6 +6,7 @@
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -33,18 +34,98 @@ bool in_own = false;  // this process is a sandbox's init, a job's
 // (inside one, before its map is written, it is the overflow id).
 const unsigned outside_uid = ::geteuid(), outside_gid = ::getegid();
 
+// Run by root, the id a sandbox's solvers have outside: the first of a
+// range no account has, one a sandbox (box_id + 1 + job for a job's).
+constexpr unsigned box_id = 0x7ffe0000u;
+// Inside, root's sandbox is its root (its parent maps it to root outside,
+// and the solvers' id to a box id); solvers there run as `solver_id`.
+constexpr unsigned solver_id = 1;
+// (Run by root:) the child waits here until its parent has mapped its ids.
+int ids_mapped[2] = {-1, -1};
+// The folders a sandbox shows, read-only, beside the system's (sandbox_shows).
+std::vector<std::string> shown;
+
 // The steps of the sandbox's start, each of which can fail.
-enum step : int { ready, identity, mounts, room, own_proc, open_room };
+enum step : int { ready, identity, mounts, new_root, root_folders, room, own_proc, own_dev, open_room };
 
 const char* step_name(int s) {
     switch (s) {
         case identity: return "cannot map this user into a user namespace";
         case mounts: return "cannot make the sandbox's mounts private";
+        case new_root: return "cannot make the sandbox's root";
+        case root_folders: return "cannot make the folders of the sandbox's root";
         case room: return "cannot mount the sandbox's folder (tmpfs)";
         case own_proc: return "cannot mount the sandbox's /proc";
+        case own_dev: return "cannot make the sandbox's /dev";
         case open_room: return "cannot open the sandbox's folder";
         default: return "cannot start a sandbox";
     }
+}
+
+// The system's program folders, shown in every sandbox (those there are).
+const char* const system_folders[] = {"/usr", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32", "/etc"};
+
+// Makes the folder `path` and those above it up from `from` (its first
+// bytes, there already), each 0755 where missing. 0, or -1 with errno.
+int make_path(const std::string& path, std::size_t from = 1) {
+    for (std::size_t at = from + 1; at <= path.size(); ++at) {
+        if (at != path.size() && path[at] != '/') continue;
+        const std::string part = path.substr(0, at);
+        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return -1;
+    }
+    return 0;
+}
+
+// `path` (a folder, or a link such as merged /usr's /bin) of this
+// system, shown at the same path under the new root `root`: a link as the
+// same link where `as_link` (a system folder's, whose target is shown
+// too), else the folder it leads to bound there (a JDK's /opt/jdk, a link
+// to /opt/jdk-21); a folder bound (read-only later: read_only_elsewhere).
+// A path that is not there, or under a link already made, is left out.
+// `whole`: with the mounts below it. ready, or the step that failed, with
+// errno.
+int show(const std::string& root, const std::string& path, bool whole, bool as_link) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return ready;
+    // Under a link made above (merged /usr's /bin): there already.
+    for (std::size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
+        struct stat up {};
+        if (::lstat((root + path.substr(0, at)).c_str(), &up) == 0 && S_ISLNK(up.st_mode)) return ready;
+    }
+    const std::string target = root + path;
+    if (S_ISLNK(st.st_mode) && as_link) {
+        char to[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), to, sizeof to - 1);
+        if (n <= 0) return ready;
+        to[n] = '\0';
+        if (make_path(target.substr(0, target.rfind('/')), root.size()) != 0) return root_folders;
+        return ::symlink(to, target.c_str()) == 0 || errno == EEXIST ? ready : root_folders;
+    }
+    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ready;
+    if (make_path(target, root.size()) != 0) return root_folders;
+    return ::mount(path.c_str(), target.c_str(), nullptr, MS_BIND | (whole ? MS_REC : 0), nullptr) == 0 ? ready
+                                                                                                        : new_root;
+}
+
+// A /dev of the sandbox's own under `root`: null, zero, full, random and
+// urandom (this system's, bound), and the links to a process's own
+// descriptors; no terminal, no shared memory.
+int own_devices(const std::string& root) {
+    const std::string dev = root + "/dev";
+    if (::mkdir(dev.c_str(), 0755) != 0 && errno != EEXIST) return -1;
+    for (const char* name : {"null", "zero", "full", "random", "urandom"}) {
+        const std::string from = std::string("/dev/") + name, to = dev + "/" + name;
+        const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) return -1;
+        ::close(fd);
+        if (::mount(from.c_str(), to.c_str(), nullptr, MS_BIND, nullptr) != 0) return -1;
+    }
+    for (const auto& [name, to] : {std::pair<const char*, const char*>{"fd", "/proc/self/fd"},
+                                   {"stdin", "/proc/self/fd/0"},
+                                   {"stdout", "/proc/self/fd/1"},
+                                   {"stderr", "/proc/self/fd/2"}})
+        if (::symlink(to, (dev + "/" + name).c_str()) != 0) return -1;
+    return 0;
 }
 
 struct hello {
@@ -169,7 +250,9 @@ void read_only_elsewhere(const std::string& room_path) {
         char point[4096], options[1024];
         if (std::sscanf(line, "%*s %*s %*s %*s %4095s %1023s", point, options) != 2) continue;
         const std::string p = unescaped(point);
-        if (p == room_path || p.rfind(room_path + "/", 0) == 0 || p == "/proc" || p.rfind("/proc/", 0) == 0) continue;
+        if (p == room_path || p.rfind(room_path + "/", 0) == 0 || p == "/proc" || p.rfind("/proc/", 0) == 0 ||
+            p.rfind("/dev/", 0) == 0)
+            continue;
         unsigned long flags = MS_BIND | MS_REMOUNT | MS_RDONLY;
         const std::string o = std::string(",") + options + ",";
         if (o.find(",nosuid,") != std::string::npos) flags |= MS_NOSUID;
@@ -189,21 +272,62 @@ void read_only_elsewhere(const std::string& room_path) {
 }  // namespace
 
 int settle_in(const std::string& home_path, long long bytes, unsigned outside_uid, unsigned outside_gid, int& room_fd) {
-    // Inside, an ordinary user (never root, whose capabilities would let a
-    // solver undo the mounts): the same id as outside, or 1 for root.
-    const unsigned uid = outside_uid != 0 ? outside_uid : 1, gid = outside_gid != 0 ? outside_gid : 1;
+    // Inside, solvers run as an ordinary user (never root, whose
+    // capabilities would let a solver undo the mounts): the same id as
+    // outside; run by root, an id of their own (its parent maps them).
+    const bool root = outside_uid == 0;
     // (Its own /proc files are this user's only while it is dumpable.)
     ::prctl(PR_SET_DUMPABLE, 1);
-    if (!write_file("/proc/self/setgroups", "deny") && errno != ENOENT) return identity;
-    if (!write_file("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(outside_uid) + " 1\n"))
-        return identity;
-    if (!write_file("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(outside_gid) + " 1\n"))
-        return identity;
+    if (root) {
+        ::close(ids_mapped[1]);
+        // Its parent's word: 0, or why it could not map them.
+        int err = 0;
+        ssize_t got = 0;
+        while ((got = ::read(ids_mapped[0], &err, sizeof err)) < 0 && errno == EINTR) {
+        }
+        ::close(ids_mapped[0]);
+        ids_mapped[0] = ids_mapped[1] = -1;
+        if (got != static_cast<ssize_t>(sizeof err)) err = got < 0 ? errno : EIO;
+        if (err != 0) return errno = err, identity;
+    } else {
+        if (!write_file("/proc/self/setgroups", "deny") && errno != ENOENT) return identity;
+        if (!write_file("/proc/self/uid_map", std::to_string(outside_uid) + " " + std::to_string(outside_uid) + " 1\n"))
+            return identity;
+        if (!write_file("/proc/self/gid_map", std::to_string(outside_gid) + " " + std::to_string(outside_gid) + " 1\n"))
+            return identity;
+    }
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return mounts;
+    // A root of its own, as bubblewrap makes one: a tmpfs (over its folder,
+    // seen by this namespace alone) that shows the system's program
+    // folders and those shown (sandbox_shows), a /dev and /proc of its
+    // own, and its folder.
+    const std::string& root_dir = home_path;
+    if (::mount("tmpfs", root_dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m,nr_inodes=4096,mode=0755") != 0)
+        return new_root;
+    for (const char* f : system_folders)
+        if (const int s = show(root_dir, f, true, true); s != ready) return s;
+    for (const std::string& f : shown) {
+        // A folder above the sandbox's own (a solver's, holding the
+        // temporary folder): bound alone, its folder mounted below.
+        const bool above = home_path.rfind(f + "/", 0) == 0;
+        if (const int s = show(root_dir, f, !above, false); s != ready) return s;
+    }
+    if (own_devices(root_dir) != 0) return own_dev;
+    const std::string proc = root_dir + "/proc", tmp = root_dir + "/tmp", inside = root_dir + home_path;
+    if ((::mkdir(proc.c_str(), 0555) != 0 && errno != EEXIST) || (::mkdir(tmp.c_str(), 0755) != 0 && errno != EEXIST))
+        return root_folders;
+    if (::mount("proc", proc.c_str(), "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0) return own_proc;
     // By its name: a descriptor's mount is the other namespace's.
-    const std::string size = "size=" + std::to_string(bytes) + ",nr_inodes=4096,mode=0700";
-    if (::mount("tmpfs", home_path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, size.c_str()) != 0) return room;
-    if (::mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0) return own_proc;
+    // (Run by root, its solvers' id may pass through it to their folders,
+    // as a shell's cd to the working folder does; no more.)
+    const std::string size = "size=" + std::to_string(bytes) + ",nr_inodes=4096,mode=" + (root ? "0711" : "0700");
+    if (make_path(inside, root_dir.size()) != 0) return root_folders;
+    if (::mount("tmpfs", inside.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, size.c_str()) != 0) return room;
+    // The old root goes: pivot_root(".", ".") stacks it over the new, and
+    // the detach takes it away.
+    if (::chdir(root_dir.c_str()) != 0 || ::syscall(SYS_pivot_root, ".", ".") != 0 || ::umount2(".", MNT_DETACH) != 0 ||
+        ::chdir("/") != 0)
+        return new_root;
     read_only_elsewhere(home_path);
     room_fd = ::open(home_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (room_fd < 0) return open_room;
@@ -284,13 +408,55 @@ namespace {
     }
 }
 
-// Errors of a namespace's start that say this system or its settings give
-// this user none: the runner then runs solvers itself.
-bool none_here(int err) { return err == EPERM || err == EINVAL || err == ENOSYS || err == EACCES; }
+// Errors of a namespace's start (of its step `s`: ready for the clone)
+// that say this system or its settings give this user none: the runner
+// then runs solvers itself. Any other failure is trouble.
+bool none_here(int s, int err) {
+    const bool refusable = s == ready || s == identity || s == mounts || s == new_root || s == own_proc;
+    return refusable && (err == EPERM || err == EINVAL || err == ENOSYS || err == EACCES);
+}
 
 }  // namespace
 
 long sandbox_flags() { return CLONE_NEWUSER | CLONE_NEWPID | CLONE_NEWNS | CLONE_NEWNET | CLONE_NEWIPC; }
+
+void sandbox_shows(std::vector<std::string> folders) {
+    // Each once, and none within one shown already (a system folder too).
+    for (const char* f : system_folders) folders.emplace_back(f);
+    std::sort(folders.begin(), folders.end());
+    shown.clear();
+    std::vector<std::string> all;
+    for (const std::string& f : folders) {
+        if (f.size() < 2 || f[0] != '/') continue;
+        bool within = false;
+        for (const std::string& a : all) within = within || f == a || f.rfind(a + "/", 0) == 0;
+        if (within) continue;
+        all.push_back(f);
+        if (std::find_if(std::begin(system_folders), std::end(system_folders),
+                         [&f](const char* s) { return f == s; }) == std::end(system_folders))
+            shown.push_back(f);
+    }
+}
+
+int solvers_uid() { return outside_uid == 0 ? static_cast<int>(solver_id) : -1; }
+
+void ids_before_clone() {
+    if (outside_uid == 0 && ::pipe2(ids_mapped, O_CLOEXEC) != 0) throw_trouble("cannot start a sandbox", errno);
+}
+
+int ids_after_clone(long pid, int box) {
+    if (outside_uid != 0) return 0;
+    const std::string proc = "/proc/" + std::to_string(pid);
+    const std::string map =
+        "0 0 1\n" + std::to_string(solver_id) + " " + std::to_string(box_id + static_cast<unsigned>(box)) + " 1\n";
+    const bool ok = write_file((proc + "/uid_map").c_str(), map) && write_file((proc + "/gid_map").c_str(), map);
+    const int err = ok ? 0 : errno;
+    (void)!::write(ids_mapped[1], &err, sizeof err);
+    ::close(ids_mapped[0]);
+    ::close(ids_mapped[1]);
+    ids_mapped[0] = ids_mapped[1] = -1;
+    return err;
+}
 
 folder enter_sandbox(const folder& made, long long bytes) {
     int room_fd = -1;
@@ -308,14 +474,17 @@ std::unique_ptr<sandbox> sandbox::start(const folder& home, long long bytes, con
         throw_trouble("cannot start a sandbox", errno);
     const unsigned uid = outside_uid, gid = outside_gid;
     const long flags = sandbox_flags() | SIGCHLD;
+    ids_before_clone();
     // A clone of this process, as fork makes it (this program runs no
     // threads), in namespaces of its own.
     const long pid = ::syscall(SYS_clone, flags, nullptr, nullptr, nullptr, nullptr);
+    if (pid > 0) (void)ids_after_clone(pid, 0);  // (a failure: the child says so)
     if (pid < 0) {
         const int err = errno;
         ::close(pair[0]);
         ::close(pair[1]);
-        if (none_here(err)) {
+        (void)ids_after_clone(pid, 0);
+        if (none_here(ready, err)) {
             why = std::string("user namespaces: ") + std::strerror(err);
             return nullptr;
         }
@@ -339,7 +508,7 @@ std::unique_ptr<sandbox> sandbox::start(const folder& home, long long bytes, con
     }
     if (room_fd >= 0) ::close(room_fd);
     if (got != static_cast<ssize_t>(sizeof h)) throw_trouble("cannot start a sandbox", got < 0 ? errno : EIO);
-    if (none_here(h.err)) {
+    if (none_here(h.step, h.err)) {
         why = std::string(step_name(h.step)) + ": " + std::strerror(h.err);
         return nullptr;
     }

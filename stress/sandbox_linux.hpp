@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "stress/folder.hpp"
 #include "stress/run.hpp"
@@ -26,6 +27,22 @@ folder enter_sandbox(const folder& made, long long bytes);
 
 // The namespaces a sandbox has of its own, as clone's flags.
 long sandbox_flags();
+
+// The folders every sandbox shows, read-only, beside the system's program
+// folders (/usr, /etc, ...): the solvers' own, the search path's, an
+// interpreter's. Set before any sandbox starts.
+void sandbox_shows(std::vector<std::string> folders);
+
+// Run by root, a sandbox's parent maps its ids (no child may map more than
+// its own): ids_before_clone() before the clone, ids_after_clone() after
+// it in the parent, with the box of its solvers' id (0: a sandbox of the
+// main process; 1 + n: job n's); 0, or an errno. Nothing elsewhere.
+void ids_before_clone();
+int ids_after_clone(long pid, int box);
+
+// The id solvers run as in a sandbox (setresuid before exec); -1: this
+// process's own.
+int solvers_uid();
 
 // Whether this process is a sandbox's init (enter_sandbox), whose runs
 // then need no sandbox of their own.

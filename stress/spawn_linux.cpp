@@ -1,6 +1,7 @@
 #include "stress/spawn_linux.hpp"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -18,6 +19,7 @@
 #include <cstring>
 
 #include "stress/errors.hpp"
+#include "stress/filter_linux.hpp"
 #include "stress/landlock.hpp"
 #include "stress/stops.hpp"
 #include "stress/strays_linux.hpp"
@@ -32,7 +34,20 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 
 // The steps of a child before exec, each of which can fail.
-enum step : int { session, input, output, errors, descriptors, folder_step, limit, dispositions, confinement, exec };
+enum step : int {
+    session,
+    identity,
+    input,
+    output,
+    errors,
+    descriptors,
+    folder_step,
+    limit,
+    dispositions,
+    confinement,
+    filtering,
+    exec
+};
 
 struct failure {
     int step;
@@ -74,6 +89,36 @@ int close_from(int first) {
     return 0;
 }
 
+// The folder `dir` and each entry in it made the user `id`'s (and its
+// group's), a link's own (system calls only). 0, or -1 with errno.
+int give_folder(int dir, unsigned id) {
+    if (::fchown(dir, id, id) != 0) return -1;
+    const int list = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (list < 0) return -1;
+    int result = 0;
+    for (;;) {
+        alignas(8) char buf[4096];
+        const long got = ::syscall(SYS_getdents64, list, buf, sizeof buf);
+        if (got <= 0) {
+            if (got < 0) result = -1;
+            break;
+        }
+        for (long at = 0; at < got;) {
+            // struct linux_dirent64: ino (8), off (8), reclen (2), type (1), name.
+            unsigned short reclen = 0;
+            std::memcpy(&reclen, buf + at + 16, sizeof reclen);
+            const char* name = buf + at + 19;
+            const bool dots = name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+            if (!dots && ::fchownat(dir, name, id, id, AT_SYMLINK_NOFOLLOW) != 0) result = -1;
+            at += reclen;
+        }
+    }
+    const int err = errno;
+    ::close(list);
+    errno = err;
+    return result;
+}
+
 // Sets every signal back to its default: a caught one would be at exec
 // anyway, an ignored one stays ignored unless set back. The system call
 // itself, as the C library's sigaction neither shows nor sets its own
@@ -108,6 +153,13 @@ int signals_default() {
     if (::dup2(s.out_fd, 1) < 0) die(output);
     if (::dup2(s.err_fd, 2) < 0) die(errors);
     if (::fchdir(s.dir_fd) != 0) die(folder_step);
+    if (s.uid >= 0) {
+        // Its folder and what is in it (its input) made its own first.
+        const auto id = static_cast<unsigned>(s.uid);
+        if (give_folder(s.dir_fd, id) != 0 || ::setgroups(0, nullptr) != 0 || ::setresgid(id, id, id) != 0 ||
+            ::setresuid(id, id, id) != 0)
+            die(identity);
+    }
     if (s.landlock > 0) {
         // Its own folder is the one place it may change.
         const int rules = rules_for(s.landlock, s.dir_fd);
@@ -145,6 +197,12 @@ int signals_default() {
     if (::sigprocmask(SIG_SETMASK, &none, nullptr) != 0) die(dispositions);
     char* argv[most_args + 2] = {const_cast<char*>(s.program)};
     for (std::size_t k = 0; s.args && s.args[k] && k < most_args; ++k) argv[k + 1] = const_cast<char*>(s.args[k]);
+    // Last, as it refuses calls the steps above may make.
+    if (s.filter)
+        if (const int err = set_filter(s.filter); err != 0) {
+            errno = err;
+            die(filtering);
+        }
     ::execve(s.program, argv, s.envp);
     die(exec);
     ::_exit(127);
@@ -171,6 +229,7 @@ bool given_wrong(int err) {
 const char* step_name(int s) {
     switch (s) {
         case session: return "cannot give a solver a session of its own";
+        case identity: return "cannot give a solver an id of its own";
         case input:
         case output:
         case errors: return "cannot give a solver its standard streams";
@@ -179,6 +238,7 @@ const char* step_name(int s) {
         case limit: return "cannot limit a solver's files, memory or processes";
         case dispositions: return "cannot give a solver its signals";
         case confinement: return "cannot confine a solver to its folder (Landlock)";
+        case filtering: return "cannot give a solver its seccomp filter";
         default: return "cannot start a solver";
     }
 }
@@ -254,7 +314,20 @@ environment::environment(bool varied) {
 
 char* const* environment::get() const { return list_.empty() ? environ : list_.data(); }
 
-run_result execute(const spawn& s, const run_limits& limits, int stop_fd, bool init) {
+run_result execute(const spawn& given, const run_limits& limits, int stop_fd, bool init) {
+    // The init of a sandbox takes the filter itself, once, before its
+    // first run: each run then has it from its fork, with no filter to set
+    // (and for the kernel to compile) at every start. Nothing it refuses
+    // is this process's to call from there on.
+    static bool filtered = false;
+    spawn s = given;
+    if (init && s.filter) {
+        if (!filtered)
+            if (const int err = set_filter(s.filter); err != 0)
+                throw_trouble("cannot give a solver its seccomp filter", err);
+        filtered = true;
+        s.filter = nullptr;
+    }
     // A step of the child that fails says which, with its errno, through
     // `report`; it is read once the child has ended, so that nothing here
     // waits on that pipe's end.

@@ -2,12 +2,13 @@
 // part that both ways of running take, straight from the runner or inside
 // its sandbox (sandbox_linux.hpp).
 //
-// The child gets, before exec: a session and process group of its own (no
+// The child gets, before exec: its own id where asked, a session and process group of its own (no
 // controlling terminal), standard input from /dev/null and its output to
 // memory files, no other descriptor, its folder (by descriptor), default
 // dispositions for every signal (the C library's own included) and an
 // empty mask, limits on the size of a file and (where asked) its
-// processes, no core dump, and Landlock's confinement where asked. A step that fails comes
+// processes, no core dump, Landlock's confinement where asked, and last
+// the seccomp filter where asked (filter_linux.hpp). A step that fails comes
 // back as its errno through a close-on-exec pipe, read once the child has
 // ended, so that no wait hangs on it.
 #pragma once
@@ -30,6 +31,9 @@ struct spawn {
     const char* stdin_file = nullptr;   // a file in dir_fd as standard input, not null_fd (nullptr: none)
     int landlock = 0;                   // the Landlock ABI to confine it to its folder with (0: none)
     long long processes = 0;            // the most processes of this user it may have (0: no bound)
+    const void* filter = nullptr;       // the seccomp filter it gets (made_filter(); nullptr: none)
+    int uid = -1;                       // the user and group id it runs as, with no other group (-1: this
+                                        // process's own)
 };
 
 // Runs it and waits, judging its time (run_limits) and memory. `stop_fd`,

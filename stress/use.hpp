@@ -25,7 +25,7 @@ struct tree_use {
     // pages, counted in each), and the largest one's; how many they are.
     long long resident = 0;
     long long largest = 0;
-    long long processes = 0;
+    long long processes = 0;  // its processes and their threads, each one
 };
 
 // Over the descendants of this process: the processes a run started and

@@ -143,7 +143,8 @@ tree_use use_of_children(bool threads) {
         u.processor += s.own + s.waited;
         u.resident += s.resident;
         u.largest = std::max(u.largest, s.resident);
-        ++u.processes;
+        // Each thread counts as a process, as the kernel's bound counts it.
+        u.processes += tids.empty() ? 1 : static_cast<long long>(tids.size());
         // The threads' time on a processor is the process's own time; what
         // its waited-for children spent was spent running too.
         if (threads) {
