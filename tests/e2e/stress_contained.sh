@@ -157,7 +157,10 @@ if part no_user_namespaces && [[ -n $full ]] && command -v strace >/dev/null; th
     TMPDIR=$PWD/tmp strace -qq -o /dev/null -e inject=clone:error=EPERM:when=1 "${traced_env[@]}" \
         "${path[quibbet_stress]}" --seed 1 --cases 5 >"$work/out" 2>"$work/err"
     status=$?
-    [[ $status == 0 && $(cat "$work/err") == "quibbet_stress: solvers are not fully contained here, no namespaces (user namespaces: Operation not permitted): a solver can see the processes of this user, "* &&
+    # (Root's solvers keep root's rights without namespaces: said first.)
+    rights=
+    ((EUID == 0)) && rights="use root's rights (read every file, its own processes' bounds none), "
+    [[ $status == 0 && $(cat "$work/err") == "quibbet_stress: solvers are not fully contained here, no namespaces (user namespaces: Operation not permitted): a solver can ${rights}see the processes of this user, "* &&
         $(wc -l <"$work/err") == 1 && $(cat "$work/out") == "quibbet_stress: no finding in 5 cases (seed 1, "* &&
         -z $(ls -A tmp) ]] && ok || bad "contained: no user namespaces for this user" "status $status, '$(cat "$work/err")'"
 fi
