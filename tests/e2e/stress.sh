@@ -374,17 +374,21 @@ fi
 if [[ -z $windows ]]; then
     for sig in INT TERM; do
         fresh
-        mkdir tmp
-        TMPDIR=$PWD/tmp env --default-signal=INT "${path[quibbet_stress]}" --fast "$wrong/wrong_hang" --timeout 100 \
-            --seed 7 --jobs 4 >/dev/null 2>&1 &
+        mkdir tmp solvers
+        # (A copy of its own, so that the solvers looked for are this run's
+        # alone, whatever else runs wrong_hang beside it.)
+        cp "$wrong/wrong_hang" solvers/
+        TMPDIR=$PWD/tmp env --default-signal=INT "${path[quibbet_stress]}" --fast "$PWD/solvers/wrong_hang" \
+            --timeout 100 --seed 7 --jobs 4 >/dev/null 2>&1 &
         pid=$!
-        # Once a solver runs (however long a busy machine takes to start it).
-        for _ in $(seq 6000); do pgrep -f "^$wrong/wrong_hang" >/dev/null && break; sleep 0.01; done
-        kill -"$sig" $pid
+        start=$(started $pid)
+        # Once a solver runs, however long a busy machine takes to start it.
+        while ! pgrep -f "^$PWD/solvers/wrong_hang" >/dev/null && same $pid "$start"; do sleep 0.01; done
+        signal "$sig" $pid "$start"
         wait $pid
         status=$?
         # It ends only once every solver has ended: none may be left now.
-        left=$(pgrep -f "^$wrong/wrong_hang" | wc -l)
+        left=$(pgrep -f "^$PWD/solvers/wrong_hang" | wc -l)
         if [[ $status == $((128 + $(kill -l "$sig"))) && $left == 0 && -z $(ls -A tmp) ]]; then ok
         else bad "stress: SIG$sig mid-run" "status $status, $left solvers left, tmp holds '$(ls -A tmp)'"; fi
     done
