@@ -147,7 +147,9 @@ if part slow_by_n; then
     [[ $(head -n 1 stress-finding/1/7.in) == "6 3 "* ]] && ok || bad "hostile: slow_by_n, the margin" "kept $(head -n 1 stress-finding/1/7.in)"
 fi
 # --seconds bounds the whole run, shrinking too: the smallest file so far.
-row sleepy_wrong 1 "seed 7, case 3: the count lists differ" --seconds 1
+# (Ten seconds for the search to case 3, on a machine however busy; its
+# shrink takes half a minute at least.)
+row sleepy_wrong 1 "seed 7, case 3: the count lists differ" --seconds 10 --jobs 1
 if part sleepy_wrong; then
     [[ $out == *"; cut short as --seconds ran out: the smallest so far):"* ]] && ok ||
         bad "hostile: --seconds cuts a shrink short" "$(sed -n 3p <<<"$out")"
