@@ -1,6 +1,9 @@
 # Installs the build BUILD into PREFIX (made anew) and checks that exactly
 # the four programs (in BINDIR, named with EXE) and the files FILES (their
 # manual pages and the documents) arrive there.
+# One install at a time in PREFIX: the same tests run twice side by side
+# (CI does) share it; the lock is let go as this script ends.
+file(LOCK "${PREFIX}.lock" GUARD PROCESS)
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
                 RESULT_VARIABLE rc OUTPUT_QUIET)

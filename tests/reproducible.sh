@@ -41,13 +41,14 @@ copy() {  # copy DIR: the sources into DIR
         (cd "$source" && tar "${skip[@]}" -cf - .) | tar -xf - -C "$1"
     fi
 }
-# build UMASK SOURCES BUILD: configured, built and packed there.
+# build UMASK SOURCES BUILD: configured, built and packed there, with a
+# job a processor whatever the generator (make alone would run one).
 build() {
     (
         umask "$1"
         cmake -S "$2" -B "$3" -G "$generator" -DCMAKE_BUILD_TYPE=Release -DQUIBBET_TESTS=OFF \
             ${toolchain:+-DCMAKE_TOOLCHAIN_FILE=$toolchain} >"$3.log" 2>&1 &&
-            cmake --build "$3" --config Release >>"$3.log" 2>&1 &&
+            cmake --build "$3" --config Release --parallel "$(nproc)" >>"$3.log" 2>&1 &&
             (cd "$3" && cpack -C Release) >>"$3.log" 2>&1
     ) || { cat "$3.log"; echo "FAIL: the build in $3 failed"; exit 1; }
 }
@@ -57,8 +58,15 @@ copy "$work/a/src"
 copy "$work/second-copy/deeper/src"
 find "$work/a" -exec touch -h -d "@$date" {} +
 find "$work/second-copy" -exec touch -h -d 2001-01-01 {} +
-build 0022 "$work/a/src" "$work/a/b"
-SOURCE_DATE_EPOCH=$date build 0002 "$work/second-copy/deeper/src" "$work/second-copy/deeper/build-elsewhere"
+# The two side by side: each waits for the other's time no longer.
+build 0022 "$work/a/src" "$work/a/b" &
+first_build=$!
+SOURCE_DATE_EPOCH=$date build 0002 "$work/second-copy/deeper/src" "$work/second-copy/deeper/build-elsewhere" &
+second_build=$!
+failed=0
+wait "$first_build" || failed=1
+wait "$second_build" || failed=1
+((failed == 0)) || exit 1
 first=$(sums "$work/a/b/packages")
 second=$(sums "$work/second-copy/deeper/build-elsewhere/packages")
 [[ -n $first ]] || { echo "FAIL: no package was made"; exit 1; }

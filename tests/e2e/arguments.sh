@@ -50,7 +50,10 @@ help_end() {
 # TEXT as a pattern that matches it alone.
 literal() { sed 's/[][\\*?]/\\&/g' <<<"$1"; }
 
+k=-1
 for program in quibbet quibbet_brute quibbet_gen quibbet_stress; do
+    k=$((k + 1))
+    in_shard "$k" || continue  # (a program an entry, under valgrind)
     help="Usage: $program*"$'\n'"$(literal "$(help_end "$program")")"$'\n'
     full="$program: standard output: No space left on device"
     refused="$program: unexpected argument '*': the program takes no arguments and works on its fixed files in the working folder (see $program --help)"

@@ -40,14 +40,19 @@ gen_protected() { gen_earlier; chown 65534:65534 3.in; chmod 444 3.in; }
 roots() { small; chmod 644 7.out; }
 roots_open() { small; chmod 666 7.out; }
 sticky() { small; chmod 666 7.out; chmod 1777 .; }
+# The other end of a named pipe: a process that waits for the program to
+# open it, however long that takes, and is ended after the run, should the
+# program never open it (a fault) or go while it still holds it.
+other_end() { "$@" & bg="$! $(started $!)"; }
 pipe_short() {
     mkfifo 7.in; printf earlier >7.out
-    timeout 20 sh -c 'printf "3 2 1\n1 2 3\n4 5" >7.in' &
+    other_end sh -c 'printf "3 2 1\n1 2 3\n4 5" >7.in'
 }
-brute_pipe_short() { mkfifo 1.in; timeout 20 sh -c 'printf "3 2 1\n1 2 3\n" >1.in' & }
+brute_pipe_short() { mkfifo 1.in; other_end sh -c 'printf "3 2 1\n1 2 3\n" >1.in'; }
+# Part of a file, then the pipe held open until the row ends it.
 pipe_open() {
     mkfifo 7.in; printf earlier >7.out
-    timeout 20 sh -c 'exec >7.in; printf "3 1 1\n1"; sleep 30' & bg=$!
+    other_end sh -c 'exec >7.in; printf "3 1 1\n1"; exec sleep infinity'
 }
 mode_604() { small; chmod 604 7.out; }
 mode_1604() { small; chmod 1604 7.out; }
@@ -59,8 +64,8 @@ wide_link_nothing() { wide; rm 7.out; ln -s list 7.out; }
 link_null() { small_new; ln -s /dev/null 7.out; }
 link_input() { wide; rm 7.out; ln -s 7.in 7.out; }
 hard_link_input() { wide; rm 7.out; ln 7.in 7.out; }
-fifo_out() { small_new; mkfifo 7.out; timeout 20 cat 7.out >list & }
-fifo_out_short() { widest; mkfifo 7.out; timeout 20 head -c 3 7.out >/dev/null & }
+fifo_out() { small_new; mkfifo 7.out; other_end sh -c 'exec cat 7.out >list'; }
+fifo_out_short() { widest; mkfifo 7.out; other_end sh -c 'exec head -c 3 7.out >/dev/null'; }
 link_stdout() {
     small_new; ln -s /dev/stdout 7.out; touch "$work/out"
     ino=$(stat -c %i "$work/out")
@@ -248,8 +253,9 @@ listed() {  # NAME LIST...: NAME is one of LIST
     return 1
 }
 
-for row in "${rows[@]}"; do
-    IFS=$'\x1f' read -r name program setup wrap want_status want_err want_out check <<<"$row"
+for k in "${!rows[@]}"; do
+    in_shard "$k" || continue
+    IFS=$'\x1f' read -r name program setup wrap want_status want_err want_out check <<<"${rows[k]}"
     [[ $wrap == - ]] && wrap=""
     if [[ -n $windows ]] && ! listed "$name" "${on_windows[@]}"; then
         echo "skipped on Windows: $name"
@@ -283,7 +289,8 @@ for row in "${rows[@]}"; do
     before=$(snapshot)
     # shellcheck disable=SC2086
     run "$program" $wrap
-    [[ -n $bg && $bg != unmount ]] && kill "$bg" 2>/dev/null
+    # shellcheck disable=SC2086
+    [[ -n $bg && $bg != unmount ]] && signal TERM $bg
     wait
     expect "$name" "$want_status" "$want_err" "$want_out"
     if [[ $want_status != 0 && -z $changes && $(snapshot) != "$before" ]]; then

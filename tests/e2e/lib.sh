@@ -106,19 +106,37 @@ closed_pipe_ignored() { env --ignore-signal=PIPE "$@" | head -c 3 >/dev/null; re
 other_user=()
 [[ $(id -u) == 0 ]] && other_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
 as_other() { "${other_user[@]}" "$@"; }
+# A process is named by its id and its start time (clock ticks after
+# boot, field 22 of /proc/PID/stat): an id alone is taken again by a later
+# process once its own has ended, and is reaped (pid_max may be 32768).
+# started PID: that start time; nothing, status 1, where no such process is.
+started() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    stat=${stat##*) }  # (its name, in parentheses, may hold spaces)
+    read -r -a stat <<<"$stat"
+    echo "${stat[19]}"
+}
+# same PID START: the process PID is still the one that started at START.
+same() { [[ -n $2 && $(started "$1") == "$2" ]]; }
+# signal SIG PID START: SIG to that process, unless it has ended.
+signal() { same "$2" "$3" && kill -"$1" "$2" 2>/dev/null; }
 # has_open PID FILE: whether the process PID has FILE (a full path) open.
 has_open() {
     local fd
     for fd in /proc/"$1"/fd/*; do [[ $(readlink "$fd" 2>/dev/null) == "$2" ]] && return 0; done
     return 1
 }
-# Ctrl-C once the program has 7.in open, a named pipe it then waits on (a
-# background job would otherwise ignore SIGINT): however slow its start.
+# Ctrl-C once the program has 7.in open, a named pipe whose writer holds it
+# open with part of a file, so that it then waits there (a background job
+# would otherwise ignore SIGINT): however slow its start, and only to the
+# program itself.
 interrupted() {
     env --default-signal=INT "$@" &
-    local pid=$!
-    while ! has_open "$pid" "$PWD/7.in" && kill -0 "$pid" 2>/dev/null; do sleep 0.02; done
-    kill -INT "$pid"
+    local pid=$! start
+    start=$(started "$pid")
+    while same "$pid" "$start" && ! has_open "$pid" "$PWD/7.in"; do sleep 0.02; done
+    signal INT "$pid" "$start"
     wait "$pid"
 }
 # What goes between strace and the program: LeakSanitizer, where the build
@@ -143,23 +161,30 @@ inject() {
     return $status
 }
 # signal_while_writing SIGNAL DISPOSITION COMMAND: SIGNAL sent to the
-# program while it syncs its output (each fsync held back two seconds), so
-# that its temporary file exists then. DISPOSITION is env's option for the
-# program's start (--default-signal=INT,QUIT: as from a terminal).
+# program while it syncs its output, so that its temporary file exists
+# then: the program is stopped (SIGSTOP) as its first fsync returns, and
+# the signal goes to it once its tracer says it has stopped, however long
+# its start took (valgrind, a busy machine); then it goes on. DISPOSITION
+# is env's option for the program's start (--default-signal=INT,QUIT: as
+# from a terminal).
 signal_while_writing() {
-    local sig=$1 disposition=$2 pid child
+    local sig=$1 disposition=$2 line program=""
     shift 2
-    strace -f -qq -o /dev/null -e inject=fsync:delay_enter=2000000 env "$disposition" "${traced_env[@]:1}" "$@" &
-    pid=$!
-    # However long the start takes (valgrind, a busy machine): until the
-    # file is there, or the run has ended.
-    while kill -0 "$pid" 2>/dev/null; do
-        child=$(pgrep -P "$pid" | head -n 1)
-        [[ -n $child ]] && compgen -G '.*.??????' >/dev/null && break
-        sleep 0.05
-    done
-    kill -"$sig" "$child"
-    wait "$pid" 2>/dev/null  # not the shell's own word on how it ended
+    rm -f "$work/stops"
+    mkfifo "$work/stops"
+    strace -f -qq -o "$work/stops" -e trace=fsync -e inject=fsync:signal=STOP:when=1 \
+        env "$disposition" "${traced_env[@]:1}" "$@" &
+    local tracer=$!
+    # The tracer's lines until it ends; a program that ends before its
+    # first fsync (a fault) is never stopped, and the row fails on its status.
+    while read -r line; do
+        if [[ -z $program && $line == *" --- stopped by SIGSTOP ---" ]]; then
+            program=${line%% *}  # stopped: it stays until it is sent on
+            kill -"$sig" "$program"
+            kill -CONT "$program"
+        fi
+    done <"$work/stops"
+    wait "$tracer" 2>/dev/null  # not the shell's own word on how it ended
 }
 sig_while_writing() { signal_while_writing "$1" --default-signal=INT,QUIT "${@:2}"; }
 # SIGINT while writing, ignored at the start as a background job has it.
@@ -185,6 +210,15 @@ brute_case() {
 # checks) runs: every part does, or with QUIBBET_PART set, that one alone
 # (ctest has an entry for each part of a group cut into parts).
 part() { [[ -z ${QUIBBET_PART:-} || $QUIBBET_PART == "$1" ]]; }
+
+# in_shard K: whether a group's case K (counted from 0) is this entry's:
+# with QUIBBET_SHARD=I/N, every Nth from the Ith (I from 0 to N-1), so that
+# N entries share the work of a slow group (under valgrind) and none of
+# them does more than its part; every case without it.
+in_shard() {
+    [[ -z ${QUIBBET_SHARD:-} ]] && return 0
+    (($1 % ${QUIBBET_SHARD#*/} == ${QUIBBET_SHARD%/*}))
+}
 
 # skip_group NAME WHY: the whole group cannot run here: it says so, and
 # ends with status 77 (ctest counts it skipped), never as passed.

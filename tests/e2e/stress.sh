@@ -447,17 +447,21 @@ fi
 if [[ -z $windows ]]; then
     for sig in INT TERM; do
         fresh
-        mkdir tmp
-        TMPDIR=$PWD/tmp env --default-signal=INT "${path[quibbet_stress]}" --fast "$wrong/wrong_hang" --timeout 100 \
-            --seed 7 --jobs 4 >/dev/null 2>&1 &
+        mkdir tmp solvers
+        # (A copy of its own, so that the solvers looked for are this run's
+        # alone, whatever else runs wrong_hang beside it.)
+        cp "$wrong/wrong_hang" solvers/
+        TMPDIR=$PWD/tmp env --default-signal=INT "${path[quibbet_stress]}" --fast "$PWD/solvers/wrong_hang" \
+            --timeout 100 --seed 7 --jobs 4 >/dev/null 2>&1 &
         pid=$!
-        # Once a solver runs (however long a busy machine takes to start it).
-        for _ in $(seq 6000); do pgrep -f "^$wrong/wrong_hang" >/dev/null && break; sleep 0.01; done
-        kill -"$sig" $pid
+        start=$(started $pid)
+        # Once a solver runs, however long a busy machine takes to start it.
+        while ! pgrep -f "^$PWD/solvers/wrong_hang" >/dev/null && same $pid "$start"; do sleep 0.01; done
+        signal "$sig" $pid "$start"
         wait $pid
         status=$?
         # It ends only once every solver has ended: none may be left now.
-        left=$(pgrep -f "^$wrong/wrong_hang" | wc -l)
+        left=$(pgrep -f "^$PWD/solvers/wrong_hang" | wc -l)
         if [[ $status == $((128 + $(kill -l "$sig"))) && $left == 0 && -z $(ls -A tmp) ]]; then ok
         else bad "stress: SIG$sig mid-run" "status $status, $left solvers left, tmp holds '$(ls -A tmp)'"; fi
     done
@@ -468,17 +472,23 @@ fi
 # of it through wine), no solver is left, and its work folder goes.
 if [[ -n $windows && -n ${QUIBBET_IN_TEMP:-} ]]; then
     fresh
-    mkdir tmp
+    mkdir tmp solvers
+    # (A copy under a name of this run's own, so that the processes looked
+    # for are its alone, whatever else runs beside it.)
+    hang=wrong_hang_$$
+    cp "$wrong/wrong_hang$exe" "solvers/$hang.exe"
     $QUIBBET_RUNNER "$QUIBBET_IN_TEMP" "$(winepath -w tmp 2>/dev/null)" "${path[quibbet_stress]}" --fast \
-        "$wrong/wrong_hang$exe" --timeout 100 --seed 7 --jobs 2 >code 2>/dev/null &
+        "$PWD/solvers/$hang.exe" --timeout 100 --seed 7 --jobs 2 >code 2>/dev/null &
     pid=$!
-    # Once a solver runs (however long a busy machine takes to start it).
-    for _ in $(seq 6000); do pgrep -f "^[^ ]*wrong_hang\.exe" >/dev/null && break; sleep 0.01; done
-    pkill -INT -f "^[^ ]*quibbet_stress\.exe .*wrong_hang"  # (not the program that started it)
+    start=$(started $pid)
+    # Once a solver runs, however long a busy machine takes to start it.
+    while ! pgrep -f "^[^ ]*$hang\.exe" >/dev/null && same $pid "$start"; do sleep 0.01; done
+    pkill -INT -f "^[^ ]*quibbet_stress\.exe .*$hang"  # (not the program that started it)
     wait $pid
-    # (wine's own process for an ended solver may outlive it a moment)
-    for _ in $(seq 6000); do pgrep -f "^[^ ]*wrong_hang\.exe" >/dev/null || break; sleep 0.01; done
-    left=$(pgrep -f "^[^ ]*wrong_hang\.exe" | wc -l)
+    # (wine's own process for an ended solver may outlive it a moment;
+    # one that stays, a fault, fails at the entry's TIMEOUT)
+    while pgrep -f "^[^ ]*$hang\.exe" >/dev/null; do sleep 0.01; done
+    left=$(pgrep -f "^[^ ]*$hang\.exe" | wc -l)
     code=$(tr -d '\r' <code)
     if [[ $code == 0xC000013A && $left == 0 && -z $(ls -A tmp) ]]; then ok
     else bad "stress: Ctrl-C mid-run on Windows" "exit code '$code', $left solvers left, tmp holds '$(ls -A tmp)'"; fi

@@ -50,9 +50,9 @@ new_state() {
 # running, a file left in the temporary folder, a changed victim, the
 # secret copied anywhere.
 leftovers() {
-    local pid
-    while read -r pid; do
-        [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null && { echo "process $pid ($(ps -o args= -p "$pid")) is left"; return; }
+    local pid start
+    while read -r pid start; do
+        [[ -n $pid ]] && same "$pid" "$start" && { echo "process $pid ($(ps -o args= -p "$pid")) is left"; return; }
     done <state/pids
     [[ -z $(ls -A tmp) ]] || { echo "tmp holds $(ls -A tmp)"; return; }
     [[ $(cd state/victim && snapshot) == "$victim_before" ]] || { echo "the folder outside changed"; return; }
@@ -155,7 +155,9 @@ if part slow_by_n; then
     [[ $(head -n 1 stress-finding/1/7.in) == "6 3 "* ]] && ok || bad "hostile: slow_by_n, the margin" "kept $(head -n 1 stress-finding/1/7.in)"
 fi
 # --seconds bounds the whole run, shrinking too: the smallest file so far.
-row sleepy_wrong 1 "seed 7, case 3: the count lists differ" --seconds 1
+# (Ten seconds for the search to case 3, on a machine however busy; its
+# shrink takes half a minute at least.)
+row sleepy_wrong 1 "seed 7, case 3: the count lists differ" --seconds 10 --jobs 1
 if part sleepy_wrong; then
     [[ $out == *"; cut short as --seconds ran out: the smallest so far):"* ]] && ok ||
         bad "hostile: --seconds cuts a shrink short" "$(sed -n 3p <<<"$out")"
@@ -599,15 +601,9 @@ fi
 # "found" line, as the solvers are right (one slow, one that never ends and
 # ignores SIGTERM). Then during
 # shrinking, with a solver that ignores them too: the first line only.
-# ended_or_killed PID: waits for it; should it not end within two minutes
-# of its stop signal (a fault), SIGKILL makes the row fail, not hang.
-ended_or_killed() {
-    local i
-    for ((i = 0; i < 12000; i++)); do
-        [[ $(ps -o stat= -p "$1" 2>/dev/null) == Z* || -z $(ps -o pid= -p "$1" 2>/dev/null) ]] && break
-        sleep 0.01
-    done
-    kill -KILL "$1" 2>/dev/null
+# ended PID: waits for it to end, however long a busy machine takes (one
+# that never does, a fault, fails at the entry's TIMEOUT); its status.
+ended() {
     wait "$1"
     status=$?
 }
@@ -623,15 +619,16 @@ if part stops_search; then
         TMPDIR=$PWD/tmp env --default-signal=INT "${path[quibbet_stress]}" --fast "$hostile/$solver" --timeout 100 --seed "$k" \
             --jobs 4 >"$work/out" 2>"$work/err" &
         pid=$!
+        start=$(started $pid)
         # Once the search has started a solver (the trial's run is the first
-        # one slow_right notes, and hangs_after_trial notes none), a moment
-        # later (0 to 0.3 s).
+        # one slow_right notes, and hangs_after_trial notes none), however
+        # long that takes, a moment later (0 to 0.3 s).
         first=$([[ $solver == slow_right ]] && echo 2 || echo 1)
-        for ((i = 0; i < 6000; i++)); do (($(wc -l <state/pids) >= first)) && break; sleep 0.01; done
+        while (($(wc -l <state/pids) < first)) && same $pid "$start"; do sleep 0.01; done
         sleep "0.$((RANDOM % 300))"
         started=$(wc -l <state/pids)
-        kill -"$sig" $pid
-        ended_or_killed $pid
+        signal "$sig" $pid "$start"
+        ended $pid
         wrong=$(leftovers)
         # No new solver once the stop is known: of the four jobs, each may have
         # one running that has not noted itself yet, and one it started as the
@@ -650,10 +647,11 @@ if part stops_shrinking; then
         TMPDIR=$PWD/tmp env --default-signal=INT "${path[quibbet_stress]}" --fast "$hostile/slow_wrong" --seed 7 --jobs 2 \
             >"$work/out" 2>"$work/err" &
         pid=$!
-        for ((i = 0; i < 6000; i++)); do [[ -s $work/out ]] && break; sleep 0.01; done
+        start=$(started $pid)
+        while [[ ! -s $work/out ]] && same $pid "$start"; do sleep 0.01; done
         sleep "0.$((RANDOM % 300))"
-        kill -"$sig" $pid
-        ended_or_killed $pid
+        signal "$sig" $pid "$start"
+        ended $pid
         wrong=$(leftovers)
         if [[ $status == $((128 + $(kill -l "$sig"))) && -z $wrong && $(cat "$work/out") == "found at case 3: "* &&
             $(wc -l <"$work/out") == 1 ]]; then ok

@@ -2,7 +2,13 @@
 # own fast solver (QUIBBET_FAST); what each process a solver starts is
 # noted in HOSTILE_STATE/pids, so that a test can tell whether any is left.
 set -u
-note() { echo "$1" >>"$HOSTILE_STATE/pids"; }
+# note PID: a line of its id and its start time (field 22 of /proc/PID/stat):
+# the id alone may be another process's by the time the test looks.
+note() {
+    local stat
+    stat=$(cat "/proc/$1/stat") && stat=${stat##*) } && read -r -a stat <<<"$stat" &&
+        echo "$1 ${stat[19]}" >>"$HOSTILE_STATE/pids"
+}
 solve() { "$QUIBBET_FAST"; }
 # burn TENTHS: spends that many tenths of a second of processor time of
 # this shell's own.
