@@ -625,7 +625,7 @@ if part stops_search; then
         # long that takes, a moment later (0 to 0.3 s).
         first=$([[ $solver == slow_right ]] && echo 2 || echo 1)
         while (($(wc -l <state/pids) < first)) && same $pid "$start"; do sleep 0.01; done
-        sleep "0.$((RANDOM % 300))"
+        sleep "$(printf '0.%03d' $((RANDOM % 300)))"
         started=$(wc -l <state/pids)
         signal "$sig" $pid "$start"
         ended $pid
@@ -649,7 +649,7 @@ if part stops_shrinking; then
         pid=$!
         start=$(started $pid)
         while [[ ! -s $work/out ]] && same $pid "$start"; do sleep 0.01; done
-        sleep "0.$((RANDOM % 300))"
+        sleep "$(printf '0.%03d' $((RANDOM % 300)))"
         signal "$sig" $pid "$start"
         ended $pid
         wrong=$(leftovers)
