@@ -198,13 +198,14 @@ std::string explain(checker& c, const score_file& f, bool large) {
                  (failed_alike ? ": it " + first_failure.how : ", each as said below") + "\n";
     } else if (!differ.empty()) {
         header = "each turn alone" + of_many + ", through both solvers: ";
-        if (!failed.empty()) header += turns_text("the fast solver fails on turn", failed) + (other.empty() ? "" : "; ");
+        if (!failed.empty())
+            header += turns_text("the fast solver fails on turn", failed) + (other.empty() ? "" : "; ");
         if (!other.empty()) header += turns_text("the spans differ in turn", other);
         header += "\n";
     } else if (!bytes.empty()) {
         // The right span, written otherwise: the fault is in the list's bytes.
-        header = "each turn alone" + of_many + ": the same span from both solvers, but not the same list: " + bytes +
-                 "\n";
+        header =
+            "each turn alone" + of_many + ": the same span from both solvers, but not the same list: " + bytes + "\n";
     } else if (looked < f.m) {
         header = "each turn alone" + of_many + ": the same span from both solvers\n";
     } else if (f.m > 1 && f.raw.empty() && f.form.plain()) {

@@ -286,9 +286,9 @@ std::string report_text(const setup& s, const finding& f, bool saved) {
                 break;
             default:
                 r += "fast solver: " + describe(v, timeout).substr(std::string("the fast solver ").size());
-                r += v.wrote                    ? ", its 7.out: '" + head(v.actual, 400) + "'\n"
+                r += v.wrote                   ? ", its 7.out: '" + head(v.actual, 400) + "'\n"
                      : !v.output_start.empty() ? ", its 7.out begins: '" + head(v.output_start, 120) + "'\n"
-                                                : "\n";
+                                               : "\n";
                 break;
         }
     }

@@ -221,8 +221,8 @@ found_file folder::read(const std::string& name, std::size_t bound) const {
     if (code != 0) throw trouble("cannot read " + p + ": system error " + std::to_string(code));
     f.text.resize(got);
     // Its size as the handle saw it (what was read stops past the bound).
-    const long long seen = static_cast<long long>((static_cast<unsigned long long>(info.nFileSizeHigh) << 32) |
-                                                  info.nFileSizeLow);
+    const long long seen =
+        static_cast<long long>((static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
     f.size = std::max(seen, static_cast<long long>(got));
     f.what = got > bound ? found_file::kind::too_big : found_file::kind::regular;
     if (got > bound) f.text.resize(bound);

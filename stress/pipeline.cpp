@@ -107,10 +107,10 @@ settled handle(const setup& s, const folder& work, finding& f, std::string& text
                                   : f.source;
     if (f.first.what == verdict::kind::reference || again.what == verdict::kind::reference) {
         // (The search keeps of its check only what it was.)
-        const std::string why =
-            again.what == verdict::kind::reference ? describe(again, s.o.timeout)
-            : f.first.brute_problem.empty()        ? reference_name(c.reference()) + " failed on it, but not on a second run"
-                                                   : f.first.brute_problem + ", but not on a second run";
+        const std::string why = again.what == verdict::kind::reference ? describe(again, s.o.timeout)
+                                : f.first.brute_problem.empty()
+                                    ? reference_name(c.reference()) + " failed on it, but not on a second run"
+                                    : f.first.brute_problem + ", but not on a second run";
         std::fprintf(stderr, "%s: %s: a fault of the reference: %s\n", program, where.c_str(), why.c_str());
         status = 2;
         return settled::reported;
@@ -181,8 +181,7 @@ settled handle(const setup& s, const folder& work, finding& f, std::string& text
                 }
             }
         }
-        if (!f.luck.differ && !f.v.timing() && f.v.same_kind(f.first) && !s.time_up())
-            f.luck = repeat(c, f.kept, f.v);
+        if (!f.luck.differ && !f.v.timing() && f.v.same_kind(f.first) && !s.time_up()) f.luck = repeat(c, f.kept, f.v);
     }
     // Turn by turn, where that shows something: not for a solver too slow
     // on the whole file (each turn alone would cost as much again), nor

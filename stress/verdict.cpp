@@ -87,7 +87,8 @@ std::string describe(const outcome& o, const solver& s, double timeout) {
         case verdict::kind::none: return "gives its list";
         case verdict::kind::status: return "exits with status " + std::to_string(o.code);
         case verdict::kind::signal: return "is ended by " + signal_name(o.code);
-        case verdict::kind::no_output: return "exits 0 but writes no " + list + (o.run.left_running ? still_running : "");
+        case verdict::kind::no_output:
+            return "exits 0 but writes no " + list + (o.run.left_running ? still_running : "");
         case verdict::kind::timeout: return "runs past the " + seconds_text(timeout) + " s timeout of processor time";
         case verdict::kind::waits: return waited_text(o.run.cpu_seconds, o.run.seconds);
         case verdict::kind::memory:

@@ -50,7 +50,9 @@ TEST(FindingText, RunsThatDifferAreShownWhereTheyPart) {
         run_seen a, b;
         const char* said;
     } rows[] = {
-        {"lists", {1, false, verdict::kind::none, 0, "", "1 0 ", ""}, {2, false, verdict::kind::none, 0, "", "1 0 \n", ""},
+        {"lists",
+         {1, false, verdict::kind::none, 0, "", "1 0 ", ""},
+         {2, false, verdict::kind::none, 0, "", "1 0 \n", ""},
          "fast solver, run 1: '1 0 '\nfast solver, run 2: '1 0 \\n'\nthe two lists: the same counts, but the bytes "
          "differ from byte 5 on (run 1 has '', run 2 has '\\n')\n"},
         {"a 7.out past its bound",
@@ -76,9 +78,9 @@ TEST(FindingText, WhatItLeftOfItsListIsSaid) {
     f.v.bound = 26;
     f.v.output_start = std::string(30, '7');
     std::string r = report_text(s, f, true);
-    EXPECT_NE(r.find("\nfast solver: writes more than 26 bytes to 7.out, its 7.out begins: '" + std::string(30, '7') +
-                     "'\n"),
-              std::string::npos)
+    EXPECT_NE(
+        r.find("\nfast solver: writes more than 26 bytes to 7.out, its 7.out begins: '" + std::string(30, '7') + "'\n"),
+        std::string::npos)
         << r;
 
     f = given(verdict::kind::no_output);
@@ -219,7 +221,6 @@ TEST(FindingText, ALargeFindingIsShownCutWithItsReasonLast) {
     EXPECT_NE(report_text(s, f, true).find(":\n2 3 1\n5 -6 \n0 0 \n1 1 \nreference (expected)"), std::string::npos);
 }
 
-
 // A large file's lines in a report: one of exactly 100 characters is shown
 // whole; a longer one is cut at its last space within its first 101
 // characters: where the 100th is a space, there; where the 101st is, after
@@ -235,8 +236,7 @@ TEST(FindingText, ALargeFilesLinesAreCutAtTheirLastSpaceWithinAHundred) {
         std::string line, shown;
     } rows[] = {
         {"exactly 100 characters", nine_digits, nine_digits + "\n"},
-        {"its 100th character a space", long_line,
-         nine_digits.substr(0, 99) + " ... (300 numbers on this line)\n"},
+        {"its 100th character a space", long_line, nine_digits.substr(0, 99) + " ... (300 numbers on this line)\n"},
         {"101 characters", nine_digits + "7", nine_digits.substr(0, 99) + " ... (11 numbers on this line)\n"},
         {"its 101st character a space", "1234567890 " + long_line.substr(10),
          "1234567890 " + nine_digits.substr(0, 89) + " ... (300 numbers on this line)\n"},

@@ -188,7 +188,6 @@ TEST(Options, HelpAndVersionEndTheReading) {
     EXPECT_EQ(parsed({"--frobnicate", "--help"}, late), "unknown option '--frobnicate'");
 }
 
-
 // An option's entry, in --help or in the manual: the option with its
 // value's name ("--fast PROGRAM"), and its text.
 struct entry {
@@ -329,8 +328,8 @@ TEST(Options, HelpHasTheManualsEntriesWholeAndAligned) {
         EXPECT_EQ(open, 0) << e.option << ": " << e.text;
         const std::set<std::string> said = facts(manual[k].text);
         for (const std::string& fact : facts(e.text))
-            EXPECT_EQ(said.count(fact), 1u) << e.option << ": '" << fact << "' is not in the manual's entry: "
-                                            << manual[k].text;
+            EXPECT_EQ(said.count(fact), 1u)
+                << e.option << ": '" << fact << "' is not in the manual's entry: " << manual[k].text;
         // And it is an option this program takes, with a value where it says so.
         std::vector<std::string> args = {e.option.substr(0, e.option.find(' '))};
         if (e.option.find(' ') != std::string::npos) args.push_back("1");

@@ -204,7 +204,6 @@ TEST(Compare, SlowIsPastTheFactorAndHalfASecondBothTimesTheMargin) {
     EXPECT_EQ(compare(took(0.1), reference, took(5), fast, 2, 0, 1).what, verdict::kind::none);  // no --slow
 }
 
-
 // Amounts of time in words: a decimal below 10 ms only, two at a second
 // and above.
 TEST(Words, ATimeIsShownWithTheDecimalsItsSizeNeeds) {
@@ -212,8 +211,8 @@ TEST(Words, ATimeIsShownWithTheDecimalsItsSizeNeeds) {
         double seconds;
         const char* said;
     } rows[] = {
-        {0.0043, "4.3 ms"}, {0.0099, "9.9 ms"}, {0.01, "10 ms"},    {0.25, "250 ms"},
-        {0.999, "999 ms"},  {1, "1.00 s"},      {1.5, "1.50 s"},    {12.5, "12.50 s"},
+        {0.0043, "4.3 ms"}, {0.0099, "9.9 ms"}, {0.01, "10 ms"}, {0.25, "250 ms"},
+        {0.999, "999 ms"},  {1, "1.00 s"},      {1.5, "1.50 s"}, {12.5, "12.50 s"},
     };
     for (const auto& row : rows) EXPECT_EQ(took(row.seconds), row.said) << row.seconds;
 }
@@ -222,9 +221,7 @@ TEST(Words, ATimeIsShownWithTheDecimalsItsSizeNeeds) {
 // that a small --timeout still lets a solver wait a while (a sleep of
 // 1.5 s, then the right list, is no finding).
 TEST(Bounds, TheWallClockGivesTwoSecondsAtLeast) {
-    const struct {
-        double timeout, wall;
-    } rows[] = {{0.1, 2}, {0.3, 2}, {0.4, 2}, {0.5, 2.5}, {2, 10}};
+    const struct { double timeout, wall; } rows[] = {{0.1, 2}, {0.3, 2}, {0.4, 2}, {0.5, 2.5}, {2, 10}};
     for (const auto& row : rows) EXPECT_DOUBLE_EQ(wall_bound(row.timeout), row.wall) << row.timeout;
 }
 
