@@ -175,6 +175,13 @@ row late_slow 0 "quibbet_stress: no finding in 0 cases (seed 7, * s; 1 case abou
 if part late_slow; then
     [[ $(wc -l <state/runs) == 1 ]] && ok || bad "hostile: late_slow, the runs past --seconds" "$(wc -l <state/runs) runs"
 fi
+# Time up as the shrink keeps a smaller file: the shrink's own check of
+# it is its verdict, and nothing runs after (no check again, no repeat).
+row late_shrink 1 "a trial file (README's worked example): the count lists differ" --seconds 5
+if part late_shrink; then
+    [[ -e state/slept && ! -s state/after ]] && ok ||
+        bad "hostile: late_shrink, the runs past --seconds" "slept: $([[ -e state/slept ]] && echo yes || echo no), $(wc -l <state/after 2>/dev/null || echo 0) runs after"
+fi
 # Right, but status 1: a finding.
 row right_then_1 1 "a trial file (README's worked example): the fast solver exits with status 1" --cases 5
 # Wrong once: the report says first that it does not do the same every
