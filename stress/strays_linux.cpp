@@ -48,48 +48,7 @@ std::vector<pid_t> live_children() {
     return kids;
 }
 
-// The text of a small file of /proc ("" when it is gone).
-std::string proc_text(const std::string& name) {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {};
-    std::string text;
-    char buf[4096];
-    for (ssize_t got = 0; (got = ::read(fd, buf, sizeof buf)) != 0 && text.size() < (1 << 20);) {
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) break;
-        text.append(buf, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return text;
-}
-
 }  // namespace
-
-bool others_running(int solver) {
-    // This process's children, thread by thread: a few small reads, not a
-    // look at every process of the machine.
-    DIR* d = ::opendir("/proc/self/task");
-    if (!d) return false;
-    bool found = false;
-    while (const struct dirent* e = ::readdir(d)) {
-        if (found || e->d_name[0] < '0' || e->d_name[0] > '9') continue;
-        const std::string list = proc_text(std::string("/proc/self/task/") + e->d_name + "/children");
-        for (std::size_t at = 0; at < list.size() && !found;) {
-            std::size_t end = list.find(' ', at);
-            if (end == std::string::npos) end = list.size();
-            const std::string pid = list.substr(at, end - at);
-            at = end + 1;
-            if (pid.empty() || std::atol(pid.c_str()) == solver) continue;
-            // "pid (name) state ...": running unless ended (Z) or being reaped (X).
-            const std::string stat = proc_text("/proc/" + pid + "/stat");
-            const std::size_t close = stat.rfind(')');
-            found = close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z' &&
-                    stat[close + 2] != 'X';
-        }
-    }
-    ::closedir(d);
-    return found;
-}
 
 void end_strays() {
     for (int empty_looks = 0;;) {

@@ -8,9 +8,4 @@ namespace quibbet::stress {
 // it for jobs that did not come back. Throws trouble when it cannot.
 void end_strays();
 
-// Whether a child of this process other than `solver` is running (not
-// ended): a process a solver that has ended left behind, as every orphan
-// of its comes back here.
-bool others_running(int solver);
-
 }  // namespace quibbet::stress

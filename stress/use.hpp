@@ -33,4 +33,9 @@ struct tree_use {
 // their processor time, unless `threads`: then each thread's account too.
 tree_use use_of_children(bool threads);
 
+// Whether a child of this process other than `solver` is running (not
+// ended): a process a solver that has ended left behind, as every orphan
+// of its comes back here.
+bool others_running(int solver);
+
 }  // namespace quibbet::stress

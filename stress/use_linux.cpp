@@ -105,14 +105,19 @@ spent processor_seconds(const std::string& pid) {
             static_cast<long long>(rss) * (page > 0 ? page : 4096)};
 }
 
+// The state letter of a process's or thread's stat text ("pid (name)
+// state ...": the name may hold anything, so after the last ')'); 0 where
+// there is none (it is gone).
+char state_of(const std::string& stat) {
+    const std::size_t close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() ? '\0' : stat[close + 2];
+}
+
 // Whether a thread is running, ready to, or held in the kernel
 // (uninterruptible: the disk, or a lock of the kernel's on a busy machine),
 // not asleep or stopped: its state in /proc/PID/task/TID/stat.
 bool busy_thread(const std::string& pid, const std::string& tid) {
-    const std::string stat = small_file("/proc/" + pid + "/task/" + tid + "/stat");
-    const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos || close + 2 >= stat.size()) return false;
-    const char state = stat[close + 2];
+    const char state = state_of(small_file("/proc/" + pid + "/task/" + tid + "/stat"));
     return state == 'R' || state == 'D';
 }
 
@@ -162,6 +167,18 @@ tree_use use_of_children(bool threads) {
         children_of(pid, tids, todo);
     }
     return u;
+}
+
+bool others_running(int solver) {
+    std::vector<std::string> kids;
+    children_of("self", threads_of("self"), kids);
+    const std::string own = std::to_string(solver);
+    for (const std::string& pid : kids) {
+        // Running unless gone, ended (Z) or being reaped (X).
+        const char state = pid == own ? '\0' : state_of(small_file("/proc/" + pid + "/stat"));
+        if (state != '\0' && state != 'Z' && state != 'X') return true;
+    }
+    return false;
 }
 
 }  // namespace quibbet::stress
