@@ -80,24 +80,26 @@ int run(int argc, char** argv) {
                    std::random_device{}();
     const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
     long long jobs = std::min(s.o.jobs > 0 ? s.o.jobs : static_cast<long long>(processors), s.o.cases);
+    // The machine's memory, in bytes (0: not known here).
+    long long machine = 0;
+#if defined(_SC_PHYS_PAGES)
+    if (const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE); pages > 0 && page > 0)
+        machine = static_cast<long long>(pages) * page;
+#endif
     // Memory: 256 MiB a run, as judges give, or less, so that twice that
     // for every job (each run's hard bound) fits in the machine's memory.
     long long memory_mib = default_memory_mib;
-#if defined(_SC_PHYS_PAGES)
-    if (const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE); pages > 0 && page > 0)
-        memory_mib = std::min(memory_mib, std::max(16LL, (static_cast<long long>(pages) * page >> 20) / (2 * jobs)));
-#endif
+    if (machine > 0) memory_mib = std::min(memory_mib, std::max(16LL, (machine >> 20) / (2 * jobs)));
     s.memory = (s.o.memory > 0 ? s.o.memory : memory_mib) << 20;
     const long long input = !s.o.file.empty()               ? static_cast<long long>(f.drawn.text().size())
                             : s.o.large || !s.o.gen.empty() ? verdict::most_input(most_generated)
                                                             : verdict::most_input(3LL * s.o.max_n);
     s.folder_bytes = verdict::folder_room(input);
-#if defined(_SC_PHYS_PAGES)
     // Every job's memory bound, twice over, and its folder (a tmpfs, where
     // solvers run in a sandbox) side by side fit in the machine's memory:
     // fewer jobs where they do not, said once.
-    if (const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE); pages > 0 && page > 0) {
-        const long long machine = static_cast<long long>(pages) * page, each = 2 * s.memory + s.folder_bytes;
+    if (machine > 0) {
+        const long long each = 2 * s.memory + s.folder_bytes;
         if (const long long fit = std::max(1LL, machine / each); jobs > fit) {
             std::fprintf(stderr,
                          "%s: %lld job%s, not %lld: the memory bound of each, twice over, and its folder (%lld MiB a "
@@ -106,7 +108,6 @@ int run(int argc, char** argv) {
             jobs = fit;
         }
     }
-#endif
 #if !defined(_WIN32)
     if (struct rlimit st{}; ::getrlimit(RLIMIT_STACK, &st) == 0)
         s.stack = st.rlim_cur == RLIM_INFINITY ? -1 : static_cast<long long>(st.rlim_cur);
