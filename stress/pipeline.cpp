@@ -22,8 +22,7 @@ namespace {
 // Whether a finding about time holds: `again` (a check of the file run
 // alone) and confirmations more all show it, as many as there is time for.
 // Any other finding holds.
-bool holds_alone(const setup& s, checker& c, finding& f, const verdict& again) {
-    const auto out_of_time = [&s] { return s.time_up(); };
+bool holds_alone(checker& c, finding& f, const verdict& again, const std::function<bool()>& out_of_time) {
     return !f.first.timing() || (again.same_kind(f.first) && holds(c, f.drawn, f.first, out_of_time, &f.settled_short));
 }
 
@@ -93,6 +92,7 @@ settled handle(const setup& s, const folder& work, finding& f, std::string& text
         std::fflush(stdout);
     };
     // Past --seconds, one about time is not run again: it stays unsettled.
+    const std::function<bool()> out_of_time = [&s] { return s.time_up(); };
     if (f.first.timing() && s.time_up()) return settled::unsettled;
     verdict again = c.check(f.drawn);
     if (f.from == origin::given && f.first.what == verdict::kind::none) f.first = again;  // checked here first
@@ -100,7 +100,7 @@ settled handle(const setup& s, const folder& work, finding& f, std::string& text
         text = std::string(program) + ": no finding on " + f.source + "\n";
         return settled::no_finding;
     }
-    if (f.first.finding() && !holds_alone(s, c, f, again)) return settled::not_held;
+    if (f.first.finding() && !holds_alone(c, f, again, out_of_time)) return settled::not_held;
     if (f.first.finding()) found();  // at once: shrinking takes a while
     const std::string where = f.from == origin::drawn
                                   ? "case " + std::to_string(f.case_no) + " of seed " + std::to_string(s.o.seed)
@@ -143,7 +143,7 @@ settled handle(const setup& s, const folder& work, finding& f, std::string& text
                     shown_v = std::move(v);
                     return true;
                 },
-                f.tries, s.least_turns(), [&] { return s.time_up(); }, &f.cut_short);
+                f.tries, s.least_turns(), out_of_time, &f.cut_short);
             c.set_margin(1);
             f.shrunk = true;
             if (f.kept == f.drawn) {
@@ -157,7 +157,6 @@ settled handle(const setup& s, const folder& work, finding& f, std::string& text
                 f.v = std::move(shown_v);  // out of time: the shrink's own check of it
             } else {
                 f.v = c.check(f.kept);  // the verdict of the file kept, not of the last one tried
-                const auto out_of_time = [&s] { return s.time_up(); };
                 if (f.first.timing() &&
                     !(f.v.same_kind(f.first) && holds(c, f.kept, f.first, out_of_time, &f.settled_short))) {
                     f.kept = f.drawn;
