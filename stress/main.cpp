@@ -45,6 +45,10 @@ namespace {
 using namespace quibbet::stress;
 using clock_type = std::chrono::steady_clock;
 
+// Whether a finding is no finding after all: it did not hold when run
+// again alone, or --seconds ran out before it could be.
+bool passed_over(settled r) { return r == settled::not_held || r == settled::unsettled; }
+
 int usage_error(const std::string& what) { return end_for({carried::kind::user, 0, what}, program).status; }
 
 int run(int argc, char** argv) {
@@ -182,7 +186,7 @@ int run(int argc, char** argv) {
                 f.from = origin::saved;
                 f.source = "the saved finding in " + f.saved_in;
                 const settled r = handle(s, work, f, text, status);
-                if (r == settled::not_held || r == settled::unsettled) {
+                if (passed_over(r)) {
                     std::printf("%s: the saved finding in %s %s: %s once, %s\n", program, f.saved_in.c_str(),
                                 r == settled::not_held ? "no longer shows" : "is not settled",
                                 describe(f.first, s.o.timeout).c_str(),
@@ -199,7 +203,7 @@ int run(int argc, char** argv) {
             f.from = origin::given;
             f.source = s.o.file + (s.o.large ? "" : " (first three turns)");
             const settled r = handle(s, work, f, text, status);
-            if (r == settled::not_held || r == settled::unsettled)
+            if (passed_over(r))
                 text = std::string(program) + ": no finding on " + f.source + ": " + describe(f.first, s.o.timeout) +
                        (r == settled::not_held ? " once, but not when run again alone\n"
                                                : " once, and --seconds ran out before it was run again alone\n");
@@ -249,7 +253,7 @@ int run(int argc, char** argv) {
                 f.first.what = r.what;
                 f.first.code = r.code;
                 const settled kept = handle(s, work, f, text, status);
-                if (kept != settled::not_held && kept != settled::unsettled) break;
+                if (!passed_over(kept)) break;
                 // Not a finding: the search goes on after it (past --seconds,
                 // to say so).
                 ++(kept == settled::not_held ? not_held : unsettled);
