@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "stress/draw.hpp"
+#include "stress/case/draw.hpp"
 
 int main(int argc, char** argv) {
     if (argc != 5) {

@@ -36,7 +36,7 @@
 #include <utility>
 #include <vector>
 
-#include "stress/draw.hpp"
+#include "stress/case/draw.hpp"
 
 extern char** environ;
 

@@ -27,18 +27,18 @@
 #endif
 
 #include "common/command_line.hpp"
-#include "stress/checker.hpp"
-#include "stress/contain.hpp"
+#include "stress/check/checker.hpp"
 #include "stress/errors.hpp"
-#include "stress/find_program.hpp"
-#include "stress/folder.hpp"
-#include "stress/generate.hpp"
-#include "stress/options.hpp"
-#include "stress/pipeline.hpp"
-#include "stress/save.hpp"
-#include "stress/search.hpp"
-#include "stress/stops.hpp"
-#include "stress/trial.hpp"
+#include "stress/finding/pipeline.hpp"
+#include "stress/finding/save.hpp"
+#include "stress/search/generate.hpp"
+#include "stress/search/search.hpp"
+#include "stress/search/trial.hpp"
+#include "stress/setup/options.hpp"
+#include "stress/system/contain.hpp"
+#include "stress/system/find_program.hpp"
+#include "stress/system/folder.hpp"
+#include "stress/system/stops.hpp"
 
 namespace {
 

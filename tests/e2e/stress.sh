@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End-to-end tests, group "stress": quibbet_stress against solvers with one
-# deliberate fault each (tests/stress/wrong.cpp, built by CMake into
+# deliberate fault each (tests/stress/programs/wrong.cpp, built by CMake into
 # QUIBBET_WRONG_DIR), against quibbet itself, on a given file, and with bad
 # options. Run through CTest, which passes the programs' paths (see
 # lib.sh); QUIBBET_STRESS is quibbet_stress, QUIBBET_VERSION the project's

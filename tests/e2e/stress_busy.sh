@@ -8,7 +8,7 @@
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 path[quibbet_stress]=${QUIBBET_STRESS:?}
-hostile=$(cd "$(dirname "$0")/../stress/hostile" && pwd)
+hostile=$(cd "$(dirname "$0")/../stress/programs/hostile" && pwd)
 export QUIBBET_FAST=${path[quibbet]} QUIBBET_BRUTE=${path[quibbet_brute]} QUIBBET_WRONG_DIR=${QUIBBET_WRONG_DIR:?}
 if [[ -n $windows ]]; then
     skip_group stress_busy "POSIX shells and processes"

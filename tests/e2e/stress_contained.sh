@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end tests, group "stress_contained": a solver cannot reach the
 # runner that judges it, the other runs, or the machine. The solvers
-# (tests/stress/contained/, and the project's wrong ones) each try one
+# (tests/stress/programs/contained/, and the project's wrong ones) each try one
 # thing, and are right unless it works, or wrong and then attack; each row
 # checks the status and the report, that nothing outside changed, and that
 # no process any solver started is left. Where this system allows user
@@ -12,7 +12,7 @@
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 path[quibbet_stress]=${QUIBBET_STRESS:?}
-contained=$(cd "$(dirname "$0")/../stress/contained" && pwd)
+contained=$(cd "$(dirname "$0")/../stress/programs/contained" && pwd)
 wrong=${QUIBBET_WRONG_DIR:?}
 export QUIBBET_FAST=${path[quibbet]} QUIBBET_BRUTE=${path[quibbet_brute]} QUIBBET_WRONG_DIR=$wrong
 # The programs the solvers here start are on the search path, whose
@@ -307,7 +307,7 @@ fi
 # search path wherever they are (pyenv under HOME, a JDK under /opt): no
 # finding, under containment. Where one is missing, its row is skipped.
 if part languages; then
-    languages=$(cd "$(dirname "$0")/../stress/languages" && pwd)
+    languages=$(cd "$(dirname "$0")/../stress/programs/languages" && pwd)
     built=$(mktemp -d "$work/built.XXXXXX")
     chmod 755 "$built"
     lang_row() {  # NAME NEEDS SOLVER: SOLVER under containment, where NEEDS runs

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End-to-end tests, group "stress_hostile": quibbet_stress against solvers
-# that attack it (tests/stress/hostile/: each does one hostile thing and is
+# that attack it (tests/stress/programs/hostile/: each does one hostile thing and is
 # otherwise right, by the project's own fast solver), against stop signals
 # at any moment, and as an ordinary user in a shared temporary folder that
 # another user attacks. Every row checks the status and the report, that
@@ -9,7 +9,7 @@
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 path[quibbet_stress]=${QUIBBET_STRESS:?}
-hostile=$(cd "$(dirname "$0")/../stress/hostile" && pwd)
+hostile=$(cd "$(dirname "$0")/../stress/programs/hostile" && pwd)
 export QUIBBET_FAST=${path[quibbet]} QUIBBET_BRUTE=${path[quibbet_brute]} QUIBBET_WRONG_DIR=${QUIBBET_WRONG_DIR:?}
 # These rows are of the runner's own promises, where solvers are not
 # contained (as on a system without user namespaces or Landlock): the

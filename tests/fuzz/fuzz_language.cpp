@@ -15,7 +15,7 @@
 #include "../solvers.hpp"
 #include "common/io.hpp"
 #include "common/score.hpp"
-#include "stress/score_file.hpp"
+#include "stress/case/score_file.hpp"
 
 namespace {
 

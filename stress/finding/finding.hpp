@@ -1,0 +1,43 @@
+// A finding on its way from the search to the report: where it was
+// found, what each check of it saw, and what shrinking kept.
+#pragma once
+
+#include <string>
+
+#include "stress/case/score_file.hpp"
+#include "stress/check/checker.hpp"
+#include "stress/finding/settle.hpp"
+
+namespace quibbet::stress {
+
+// Where a finding's file came from.
+enum class origin {
+    drawn,  // a case of the search
+    trial,  // the trial file, on which both solvers run first
+    saved,  // the save folder's, from an earlier run, which still shows it
+    given,  // --file
+};
+
+struct finding {
+    origin from = origin::drawn;
+    long long case_no = 0;  // drawn: its case
+    std::string source;     // not drawn: which file, as the report names it
+    score_file drawn;       // as drawn (or given)
+    verdict first;          // what the search saw
+    score_file kept;        // after shrinking
+    verdict v;              // the kept file's own check
+    long long tries = 0;    // the shrink's candidates
+    bool shrunk = false;
+    bool cut_short = false;   // --seconds ran out while shrinking
+    bool kept_drawn = false;  // about time: the shrunk file did not hold, so the file as drawn is kept
+    chance luck;              // two runs of the kept file that differ
+    std::string layout_note;  // what the layout has to do with it, when it has
+    std::string why;          // the kept file turn by turn (explain.hpp)
+    std::string saved_in;     // the folder it is kept in (save.hpp), once saved; saved: the one it came from
+    // About time: --seconds ran out before it was run again alone as often
+    // as it should be (each run made showed it); before the shrunk file was
+    // (so the file as drawn is kept).
+    bool settled_short = false, smaller_unsettled = false;
+};
+
+}  // namespace quibbet::stress

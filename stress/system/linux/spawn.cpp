@@ -1,0 +1,493 @@
+#include "stress/system/linux/spawn.hpp"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "stress/errors.hpp"
+#include "stress/system/linux/filter.hpp"
+#include "stress/system/linux/landlock.hpp"
+#include "stress/system/linux/strays.hpp"
+#include "stress/system/linux/use.hpp"
+#include "stress/system/stops.hpp"
+
+extern char** environ;
+
+namespace quibbet::stress {
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+// The steps of a child before exec, each of which can fail.
+enum step : int {
+    session,
+    identity,
+    input,
+    output,
+    errors,
+    descriptors,
+    folder_step,
+    limit,
+    dispositions,
+    confinement,
+    filtering,
+    exec
+};
+
+struct failure {
+    int step;
+    int err;
+};
+
+// Closes every descriptor from `first` on: close_range, or where the
+// kernel has none, those /proc/self/fd lists (system calls only).
+int close_from(int first) {
+#if defined(SYS_close_range)
+    if (::syscall(SYS_close_range, static_cast<unsigned>(first), ~0u, 0u) == 0) return 0;
+#endif
+    const int dir = ::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return -1;
+    for (;;) {
+        alignas(8) char buf[4096];
+        const long got = ::syscall(SYS_getdents64, dir, buf, sizeof buf);
+        if (got < 0) {
+            ::close(dir);
+            return -1;
+        }
+        if (got == 0) break;
+        for (long at = 0; at < got;) {
+            // struct linux_dirent64: ino (8), off (8), reclen (2), type (1), name.
+            unsigned short reclen = 0;
+            std::memcpy(&reclen, buf + at + 16, sizeof reclen);
+            const char* name = buf + at + 19;
+            int fd = 0;
+            bool number = *name != '\0';
+            for (const char* c = name; *c != '\0'; ++c) {
+                number = number && *c >= '0' && *c <= '9';
+                fd = fd * 10 + (*c - '0');
+            }
+            if (number && fd >= first && fd != dir) ::close(fd);
+            at += reclen;
+        }
+    }
+    ::close(dir);
+    return 0;
+}
+
+// The folder `dir` and each entry in it made the user `id`'s (and its
+// group's), a link's own (system calls only). 0, or -1 with errno.
+int give_folder(int dir, unsigned id) {
+    if (::fchown(dir, id, id) != 0) return -1;
+    const int list = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (list < 0) return -1;
+    int result = 0;
+    for (;;) {
+        alignas(8) char buf[4096];
+        const long got = ::syscall(SYS_getdents64, list, buf, sizeof buf);
+        if (got <= 0) {
+            if (got < 0) result = -1;
+            break;
+        }
+        for (long at = 0; at < got;) {
+            // struct linux_dirent64: ino (8), off (8), reclen (2), type (1), name.
+            unsigned short reclen = 0;
+            std::memcpy(&reclen, buf + at + 16, sizeof reclen);
+            const char* name = buf + at + 19;
+            const bool dots = name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+            if (!dots && ::fchownat(dir, name, id, id, AT_SYMLINK_NOFOLLOW) != 0) result = -1;
+            at += reclen;
+        }
+    }
+    const int err = errno;
+    ::close(list);
+    errno = err;
+    return result;
+}
+
+// Sets every signal back to its default: a caught one would be at exec
+// anyway, an ignored one stays ignored unless set back. The system call
+// itself, as the C library's sigaction neither shows nor sets its own
+// signals (32 and 33 with glibc), which a process may be started with
+// ignored (make and ninja start their commands so). An action of all zero
+// bytes is the default, with no flags and an empty mask, whatever the
+// kernel's layout of it. 0, or -1 with errno (system calls only).
+int signals_default() {
+    const unsigned long none[8] = {};
+    for (int sig = 1; sig < NSIG; ++sig)
+        if (sig != SIGKILL && sig != SIGSTOP && ::syscall(SYS_rt_sigaction, sig, none, nullptr, (NSIG - 1) / 8) != 0)
+            return -1;
+    return 0;
+}
+
+// The child: system calls only (async-signal-safe), then exec.
+[[noreturn]] void child(int report, const spawn& s, rlim_t largest) {
+    auto die = [&report](int st) {
+        const failure f{st, errno};
+        (void)!::write(report, &f, sizeof f);
+        ::_exit(127);
+    };
+    // A session of its own: its own process group, and no terminal to take.
+    if (::setsid() < 0) die(session);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // should the runner be killed: best effort
+    if (s.stdin_file) {
+        const int in = ::openat(s.dir_fd, s.stdin_file, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (in < 0 || ::dup2(in, 0) < 0) die(input);
+    } else if (::dup2(s.null_fd, 0) < 0) {
+        die(input);
+    }
+    if (::dup2(s.out_fd, 1) < 0) die(output);
+    if (::dup2(s.err_fd, 2) < 0) die(errors);
+    if (::fchdir(s.dir_fd) != 0) die(folder_step);
+    if (s.uid >= 0) {
+        // Its folder and what is in it (its input) made its own first.
+        const auto id = static_cast<unsigned>(s.uid);
+        if (give_folder(s.dir_fd, id) != 0 || ::setgroups(0, nullptr) != 0 || ::setresgid(id, id, id) != 0 ||
+            ::setresuid(id, id, id) != 0)
+            die(identity);
+    }
+    if (s.landlock > 0) {
+        // Its own folder is the one place it may change.
+        const int rules = rules_for(s.landlock, s.dir_fd);
+        if (const int err = rules < 0 ? errno : confine(rules); err != 0) {
+            errno = err;
+            die(confinement);
+        }
+    }
+    // No descriptor but 0, 1, 2 and the report's own, which exec closes.
+    int keep = report;
+    if (report != 3) {
+        keep = ::fcntl(report, F_DUPFD_CLOEXEC, 3);
+        if (keep != 3) {
+            // 3 is taken: move whatever is there out of the way first.
+            if (keep >= 0) ::close(keep);
+            keep = ::dup3(report, 3, O_CLOEXEC) == 3 ? 3 : -1;
+        }
+        if (keep != 3) die(descriptors);
+        report = 3;
+    }
+    if (close_from(4) != 0) die(descriptors);
+    struct rlimit r {};
+    if (::getrlimit(RLIMIT_FSIZE, &r) != 0) die(limit);
+    r.rlim_cur = r.rlim_max == RLIM_INFINITY || largest < r.rlim_max ? largest : r.rlim_max;
+    if (::setrlimit(RLIMIT_FSIZE, &r) != 0) die(limit);
+    if (s.processes > 0) {
+        const struct rlimit p { static_cast<rlim_t>(s.processes), static_cast<rlim_t>(s.processes) };
+        if (::setrlimit(RLIMIT_NPROC, &p) != 0) die(limit);
+    }
+    const struct rlimit no_core { 0, 0 };
+    ::setrlimit(RLIMIT_CORE, &no_core);  // a lower hard limit is no harm
+    if (signals_default() != 0) die(dispositions);
+    sigset_t none;
+    sigemptyset(&none);
+    if (::sigprocmask(SIG_SETMASK, &none, nullptr) != 0) die(dispositions);
+    char* argv[most_args + 2] = {const_cast<char*>(s.program)};
+    for (std::size_t k = 0; s.args && s.args[k] && k < most_args; ++k) argv[k + 1] = const_cast<char*>(s.args[k]);
+    // Last, as it refuses calls the steps above may make.
+    if (s.filter)
+        if (const int err = set_filter(s.filter); err != 0) {
+            errno = err;
+            die(filtering);
+        }
+    ::execve(s.program, argv, s.envp);
+    die(exec);
+    ::_exit(127);
+}
+
+// Errors of exec that say the program cannot be run as it was given; the
+// others (memory, processes, descriptors running out) are the system's.
+bool given_wrong(int err) {
+    switch (err) {
+        case ENOEXEC:
+        case ENOENT:
+        case EACCES:
+        case EPERM:
+        case ENOTDIR:
+        case ELOOP:
+        case ENAMETOOLONG:
+        case EISDIR:
+        case ETXTBSY:
+        case ELIBBAD: return true;
+        default: return false;
+    }
+}
+
+const char* step_name(int s) {
+    switch (s) {
+        case session: return "cannot give a solver a session of its own";
+        case identity: return "cannot give a solver an id of its own";
+        case input:
+        case output:
+        case errors: return "cannot give a solver its standard streams";
+        case descriptors: return "cannot close a solver's other descriptors";
+        case folder_step: return "cannot start a solver in its folder";
+        case limit: return "cannot limit a solver's files, memory or processes";
+        case dispositions: return "cannot give a solver its signals";
+        case confinement: return "cannot confine a solver to its folder (Landlock)";
+        case filtering: return "cannot give a solver its seccomp filter";
+        default: return "cannot start a solver";
+    }
+}
+
+// The processor time of this process's children that it has waited for.
+double children_seconds() {
+    struct rusage use {};
+    ::getrusage(RUSAGE_CHILDREN, &use);
+    return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+           static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
+int pidfd_of(pid_t pid) {
+#if defined(SYS_pidfd_open)
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+#else
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+// Waits for `pid` (-1: any child); its peak resident memory into `peak`.
+pid_t reap(pid_t pid, int* status, long long& peak, int flags = 0) {
+    for (;;) {
+        struct rusage use {};
+        const pid_t got = ::wait4(pid, status, flags, &use);
+        if (got > 0) {
+            peak = std::max(peak, static_cast<long long>(use.ru_maxrss) * 1024);
+            return got;
+        }
+        if (got == 0) return 0;
+        if (errno == ECHILD) return -1;
+        if (errno != EINTR) throw_trouble("cannot wait for a solver", errno);
+    }
+}
+
+// As the init of the run's namespace: every other process of it ends, and
+// is waited for. (One kill reaches them all, but looks at every process
+// of the machine: only when some are left.)
+void end_all(long long& peak) {
+    int status = 0;
+    for (;;) {
+        const pid_t got = reap(-1, &status, peak, WNOHANG);
+        if (got < 0) return;  // none left
+        if (got == 0) break;  // some still running
+    }
+    ::kill(-1, SIGKILL);
+    while (reap(-1, &status, peak) > 0) {
+    }
+}
+
+}  // namespace
+
+environment::environment(bool varied) {
+    if (!varied) return;
+    // More of it (the stack starts elsewhere), and malloc's memory filled
+    // with other bytes: by glibc (the chunks let go not kept aside as they
+    // are), where fresh memory is zeros; or with zeros by AddressSanitizer,
+    // in a solver built with it, which fills it with 0xbe.
+    std::string tunables = "GLIBC_TUNABLES=glibc.malloc.tcache_count=0", asan = "ASAN_OPTIONS=malloc_fill_byte=0";
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (std::strncmp(*e, "GLIBC_TUNABLES=", 15) == 0)
+            tunables = std::string(*e) + ":glibc.malloc.tcache_count=0";
+        else if (std::strncmp(*e, "ASAN_OPTIONS=", 13) == 0)
+            asan = std::string(*e) + ":malloc_fill_byte=0";
+        else if (std::strncmp(*e, "MALLOC_PERTURB_=", 16) != 0)
+            list_.push_back(*e);
+    }
+    added_ = {"QUIBBET_STRESS_PAD=" + std::string(1000, 'x'), "MALLOC_PERTURB_=165", tunables, asan};
+    for (std::string& a : added_) list_.push_back(&a[0]);
+    list_.push_back(nullptr);
+}
+
+char* const* environment::get() const { return list_.empty() ? environ : list_.data(); }
+
+run_result execute(const spawn& given, const run_limits& limits, int stop_fd, bool init) {
+    // The init of a sandbox takes the filter itself, once, before its
+    // first run: each run then has it from its fork, with no filter to set
+    // (and for the kernel to compile) at every start. Nothing it refuses
+    // is this process's to call from there on.
+    static bool filtered = false;
+    spawn s = given;
+    if (init && s.filter) {
+        if (!filtered)
+            if (const int err = set_filter(s.filter); err != 0)
+                throw_trouble("cannot give a solver its seccomp filter", err);
+        filtered = true;
+        s.filter = nullptr;
+    }
+    // A step of the child that fails says which, with its errno, through
+    // `report`; it is read once the child has ended, so that nothing here
+    // waits on that pipe's end.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC | O_NONBLOCK) != 0) throw_trouble("cannot start a solver", errno);
+    const rlim_t largest = static_cast<rlim_t>(limits.largest_file) + 1;
+    const double children_before = children_seconds();
+    const auto started = clock_type::now();
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        const int err = errno;
+        ::close(report[0]);
+        ::close(report[1]);
+        throw_trouble("cannot start a solver", err);
+    }
+    if (pid == 0) child(report[1], s, largest);
+    if (!init) note_solver(pid);  // (in a sandbox, no solver sees the main process)
+    ::close(report[1]);
+    int status = 0;
+    long long peak = 0;
+    // Everything the run left ends, and is waited for.
+    auto end_run = [&] {
+        ::kill(-pid, SIGKILL);
+        ::kill(pid, SIGKILL);
+        reap(pid, &status, peak);
+        if (init)
+            end_all(peak);
+        else
+            end_strays();
+    };
+    // What the child said, once it has ended: nothing when exec worked.
+    auto check_start = [&] {
+        failure f{-1, 0};
+        ssize_t got = 0;
+        while ((got = ::read(report[0], &f, sizeof f)) < 0 && errno == EINTR) {
+        }
+        ::close(report[0]);
+        if (got <= 0) return;
+        if (got != static_cast<ssize_t>(sizeof f)) throw_trouble("cannot start a solver", EIO);
+        if (f.step == exec && given_wrong(f.err)) throw user_error(std::strerror(f.err), f.err);
+        throw_trouble(step_name(f.step), f.err);
+    };
+    // Wait for its end, a stop signal, or a look at what it has used: its
+    // processor time and memory now and then (their limits), and at the
+    // wall clock's bound whether it has been running or held back by a
+    // busy machine.
+    const int pfd = pidfd_of(pid);
+    const int watch_err = pfd < 0 ? errno : 0;
+    auto give_up = [&](int err, const char* what) {
+        end_run();
+        if (pfd >= 0) ::close(pfd);
+        check_start();
+        throw_trouble(what, err);
+    };
+    if (pfd < 0 && watch_err != ENOSYS) give_up(watch_err, "cannot watch a solver");
+    auto after = [&](double sec) {
+        return started + std::chrono::duration_cast<clock_type::duration>(std::chrono::duration<double>(sec));
+    };
+    // A look every fiftieth of a second at most, and sooner as the limit
+    // comes near: a run of one process goes past its time by that much at
+    // most, and no run takes much memory past its bound before it ends.
+    // (No limit of the kernel's bounds the memory as well: one of its data
+    // or address space would stop a solver built with a sanitizer, whose
+    // shadow memory is terabytes of address space.)
+    auto next_look_after = [&](double used) { return std::min(0.02, std::max(0.005, (limits.cpu - used) / 2)); };
+    auto next_look = after(next_look_after(0));
+    auto bound = after(limits.wall);
+    const auto ceiling = after(std::max(limits.most_wall, limits.wall));
+    bool ended = false, busy_machine = false;
+    run_result::end how = run_result::end::exited;
+    int sig = 0;
+    while (!ended && sig == 0 && how == run_result::end::exited) {
+        auto now = clock_type::now();
+        const auto wake = std::min(next_look, bound);
+        long long ms = now >= wake ? 0 : std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count() + 1;
+        if (pfd < 0 && ms > 2) ms = 2;  // no process descriptor: look now and then
+        struct pollfd p[2] = {{pfd, POLLIN, 0}, {stop_fd, POLLIN, 0}};
+        const int n = ::poll(p, stop_fd >= 0 ? 2 : 1, static_cast<int>(ms < INT_MAX ? ms : INT_MAX));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) give_up(errno, "cannot wait for a solver");
+        if (stop_fd >= 0 && p[1].revents != 0) sig = stop_signal();
+        if (pfd >= 0) {
+            ended = ended || (p[0].revents & POLLIN) != 0;
+        } else {
+            siginfo_t info{};
+            ended =
+                ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+        }
+        if (ended || sig != 0) break;
+        now = clock_type::now();
+        if (now < next_look && now < bound) continue;
+        const bool at_bound = now >= bound;
+        const tree_use u = use_of_children(at_bound);
+        const double used = u.processor + (children_seconds() - children_before);
+        // Memory as judges report it, a process's peak; and, to keep the
+        // machine's, all of them together, with room for the pages they
+        // share (which each one counts).
+        peak = std::max(peak, u.largest);
+        if (used >= limits.cpu) {
+            how = run_result::end::timed_out;
+        } else if (limits.memory > 0 && (u.largest > limits.memory || u.resident > 4 * limits.memory)) {
+            peak = std::max(peak, u.largest > limits.memory ? u.largest : u.resident);
+            how = run_result::end::over_memory;
+        } else if (u.processes > limits.processes) {
+            how = run_result::end::too_many;
+        } else if (at_bound) {
+            const double wall = std::chrono::duration<double>(now - started).count();
+            const double scheduled = u.scheduled + (children_seconds() - children_before);
+            siginfo_t info{};
+            if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+                ended = true;  // just now
+            else if (scheduled < wall / 2 && !u.busy)
+                how = run_result::end::waited;
+            else if (now >= ceiling)
+                busy_machine = true, how = run_result::end::waited;
+            else  // held back, not waiting: another while
+                bound =
+                    now + std::chrono::duration_cast<clock_type::duration>(std::chrono::duration<double>(limits.wall));
+        }
+        next_look = now + std::chrono::duration_cast<clock_type::duration>(
+                              std::chrono::duration<double>(next_look_after(used)));
+    }
+    const double seconds = std::chrono::duration<double>(clock_type::now() - started).count();
+    if (pfd >= 0) ::close(pfd);
+    // Ended of its own, with a process of it still running: what that
+    // process was about to write never comes (it ends now).
+    const bool left_running = ended && others_running(pid);
+    // Its group goes while the leader, unreaped, keeps the group's number
+    // from reuse (and the leader itself, should it have no group); then
+    // whatever left the group.
+    end_run();
+    if (sig != 0) {
+        ::close(report[0]);
+        throw stopped{sig};
+    }
+    check_start();
+    run_result r;
+    r.seconds = seconds;
+    // Every process of the run has been waited for, here or by its parent:
+    // all their processor time is in this process's account of its
+    // children now.
+    r.cpu_seconds = children_seconds() - children_before;
+    r.peak_memory = peak;
+    r.left_running = left_running;
+    if (busy_machine) {
+        char what[160];
+        std::snprintf(what, sizeof what,
+                      "the machine is too busy to judge a solver: %.2f s of processor time in %.0f s of a run",
+                      r.cpu_seconds, seconds);
+        throw trouble(what);
+    }
+    if (!ended) {
+        r.how = how;
+    } else if (WIFSIGNALED(status)) {
+        r.how = run_result::end::signalled;
+        r.code = WTERMSIG(status);
+    } else {
+        r.code = WEXITSTATUS(status);
+    }
+    return r;
+}
+
+}  // namespace quibbet::stress
