@@ -155,7 +155,7 @@ int export_program(int fd, bool traces_own) {
 
 }  // namespace
 
-bool make_filter(bool traces_own, std::string& why) {
+bool make_filter(bool traces_own, lack& why) {
 #if QUIBBET_SECCOMP
     (void)why;
     if (made.filter) return true;
@@ -198,7 +198,7 @@ bool make_filter(bool traces_own, std::string& why) {
     return true;
 #else
     (void)traces_own;
-    why = "no seccomp filter (this build has no libseccomp)";
+    why = {lack::build, "libseccomp", 0};
     return false;
 #endif
 }
