@@ -55,8 +55,7 @@ std::vector<std::string> can_do(const containment& c) {
     const bool namespaces = c.no_namespaces.why == lack::none, filter = c.no_filter.why == lack::none;
     const int abi = c.no_landlock.why == lack::none ? c.landlock : 0;
     std::vector<std::string> can;
-    if (!namespaces && c.root)
-        can.emplace_back("use root's rights (read every file, its own processes' bounds none)");
+    if (!namespaces && c.root) can.emplace_back("use root's rights (read every file, its own processes' bounds none)");
     if (!namespaces)
         for (const char* what : {"see the processes of this user", "leave processes that the runner must find",
                                  "fill its folder past a file's bound", "read from this user's terminals"})

@@ -61,60 +61,58 @@ TEST(Contain, EveryCombinationOfLayersSaysWhatASolverCanDo) {
     const lack there, no_ns = by_call("user namespaces", EPERM), no_ll = by_call("landlock_create_ruleset", ENOSYS),
                       no_f{lack::build, "libseccomp", 0};
     const std::string ns = "no namespaces (user namespaces: " + errno_text(EPERM) + ")",
-                      ll = "no Landlock (this kernel has none)",
-                      f = "no seccomp filter (this build has no libseccomp)";
+                      ll = "no Landlock (this kernel has none)", f = "no seccomp filter (this build has no libseccomp)";
     const struct {
         bool namespaces;
-        int abi;
         bool filter;
         bool root;
+        int abi;
         std::string missing;  // "": no line
         std::string can;
     } rows[] = {
         // Namespaces and the filter: Landlock's part alone, or nothing.
-        {true, 0, true, true, ll, writes},
-        {true, 0, true, false, ll, writes},
-        {true, 3, true, true, "", ""},
-        {true, 3, true, false, "", ""},
-        {true, 5, true, true, "", ""},
-        {true, 5, true, false, "", ""},
-        {true, 6, true, true, "", ""},
-        {true, 6, true, false, "", ""},
+        {true, true, true, 0, ll, writes},
+        {true, true, false, 0, ll, writes},
+        {true, true, true, 3, "", ""},
+        {true, true, false, 3, "", ""},
+        {true, true, true, 5, "", ""},
+        {true, true, false, 5, "", ""},
+        {true, true, true, 6, "", ""},
+        {true, true, false, 6, "", ""},
         // Namespaces, no filter: what its sandbox leaves open.
-        {true, 0, false, true, joined({f, ll}, "; "), joined({writes, in_box}, ", ")},
-        {true, 0, false, false, joined({f, ll}, "; "), joined({writes, in_box}, ", ")},
-        {true, 3, false, true, f, in_box},
-        {true, 3, false, false, f, in_box},
-        {true, 4, false, true, f, in_box},
-        {true, 4, false, false, f, in_box},
-        {true, 6, false, true, f, in_box},
-        {true, 6, false, false, f, in_box},
+        {true, false, true, 0, joined({f, ll}, "; "), joined({writes, in_box}, ", ")},
+        {true, false, false, 0, joined({f, ll}, "; "), joined({writes, in_box}, ", ")},
+        {true, false, true, 3, f, in_box},
+        {true, false, false, 3, f, in_box},
+        {true, false, true, 4, f, in_box},
+        {true, false, false, 4, f, in_box},
+        {true, false, true, 6, f, in_box},
+        {true, false, false, 6, f, in_box},
         // No namespaces, the filter: root's rights for root alone; the
         // signal until Landlock scopes it (ABI 6).
-        {false, 0, true, true, joined({ll, ns}, "; "), joined({rights, outside, signals, writes}, ", ")},
-        {false, 0, true, false, joined({ll, ns}, "; "), joined({outside, signals, writes}, ", ")},
-        {false, 3, true, true, ns, joined({rights, outside, signals}, ", ")},
-        {false, 3, true, false, ns, joined({outside, signals}, ", ")},
-        {false, 5, true, true, ns, joined({rights, outside, signals}, ", ")},
-        {false, 5, true, false, ns, joined({outside, signals}, ", ")},
-        {false, 6, true, true, ns, joined({rights, outside}, ", ")},
-        {false, 6, true, false, ns, outside},
+        {false, true, true, 0, joined({ll, ns}, "; "), joined({rights, outside, signals, writes}, ", ")},
+        {false, true, false, 0, joined({ll, ns}, "; "), joined({outside, signals, writes}, ", ")},
+        {false, true, true, 3, ns, joined({rights, outside, signals}, ", ")},
+        {false, true, false, 3, ns, joined({outside, signals}, ", ")},
+        {false, true, true, 5, ns, joined({rights, outside, signals}, ", ")},
+        {false, true, false, 5, ns, joined({outside, signals}, ", ")},
+        {false, true, true, 6, ns, joined({rights, outside}, ", ")},
+        {false, true, false, 11, ns, outside},
         // Neither: the network but TCP from Landlock's ABI 4.
-        {false, 0, false, true, joined({f, ll, ns}, "; "),
+        {false, false, true, 0, joined({f, ll, ns}, "; "),
          joined({rights, outside, signals, writes, network, unfiltered}, ", ")},
-        {false, 0, false, false, joined({f, ll, ns}, "; "),
+        {false, false, false, 0, joined({f, ll, ns}, "; "),
          joined({outside, signals, writes, network, unfiltered}, ", ")},
-        {false, 3, false, true, joined({f, ns}, "; "), joined({rights, outside, signals, network, unfiltered}, ", ")},
-        {false, 3, false, false, joined({f, ns}, "; "), joined({outside, signals, network, unfiltered}, ", ")},
-        {false, 5, false, true, joined({f, ns}, "; "),
+        {false, false, true, 3, joined({f, ns}, "; "), joined({rights, outside, signals, network, unfiltered}, ", ")},
+        {false, false, false, 3, joined({f, ns}, "; "), joined({outside, signals, network, unfiltered}, ", ")},
+        {false, false, true, 5, joined({f, ns}, "; "),
          joined({rights, outside, signals, network_but_tcp, unfiltered}, ", ")},
-        {false, 5, false, false, joined({f, ns}, "; "), joined({outside, signals, network_but_tcp, unfiltered}, ", ")},
-        {false, 6, false, true, joined({f, ns}, "; "), joined({rights, outside, network_but_tcp, unfiltered}, ", ")},
-        {false, 6, false, false, joined({f, ns}, "; "), joined({outside, network_but_tcp, unfiltered}, ", ")},
+        {false, false, false, 5, joined({f, ns}, "; "), joined({outside, signals, network_but_tcp, unfiltered}, ", ")},
+        {false, false, true, 6, joined({f, ns}, "; "), joined({rights, outside, network_but_tcp, unfiltered}, ", ")},
+        {false, false, false, 11, joined({f, ns}, "; "), joined({outside, network_but_tcp, unfiltered}, ", ")},
     };
     for (const auto& r : rows) {
-        const containment c =
-            found(r.namespaces ? there : no_ns, r.abi, no_ll, r.filter ? there : no_f, r.root);
+        const containment c = found(r.namespaces ? there : no_ns, r.abi, no_ll, r.filter ? there : no_f, r.root);
         const std::string want = r.missing.empty() ? "" : head + r.missing + ": a solver can " + r.can;
         EXPECT_EQ(uncontained_line(c), want) << "namespaces " << r.namespaces << ", Landlock ABI " << r.abi
                                              << ", filter " << r.filter << ", root " << r.root;
