@@ -3,8 +3,10 @@
 // (landlock.hpp), with a seccomp filter (system/linux/filter.hpp), or what the
 // system and the build have of them. QUIBBET_STRESS_CONTAIN takes some
 // away, to see the rest at work: "landlock" (no namespaces), "none"
-// (nothing). One file a system: system/linux/contain.cpp,
-// system/windows/contain.cpp.
+// (nothing). Each layer says why it is missing, as a lack; the line that
+// says what is missing is written from those alone (system/contain.cpp,
+// the same on every system). The decision, one file a system:
+// system/linux/contain.cpp, system/windows/contain.cpp.
 #pragma once
 
 #include <string>
@@ -14,12 +16,28 @@
 
 namespace quibbet::stress {
 
+// Why a layer of containment is missing, as that layer found it.
+struct lack {
+    enum kind {
+        none,    // it is not: the layer is there
+        mode,    // QUIBBET_STRESS_CONTAIN took it away; `what` its value
+        build,   // this build has not the library it needs; `what` the library
+        system,  // this system has no such layer; `what` the system
+        call,    // a system call (or a step of its start) failed; `what` it, `err` its errno
+    };
+    kind why = none;
+    std::string what;
+    int err = 0;
+};
+
 struct containment {
     bool namespaces = false;  // each runner's solvers run in a sandbox of their own
     int landlock = 0;         // the Landlock ABI they are confined with (0: none)
     bool filter = false;      // they run with the seccomp filter
     bool root = false;        // this program runs as root
-    std::string why_not;      // what is missing, and why (empty: nothing)
+    // Why each layer is missing (lack::none where it is there): namespaces
+    // and filter are true, and landlock above 0, exactly where it is none.
+    lack no_namespaces, no_landlock, no_filter;
 };
 
 // Decides it, trying a sandbox over a folder made in `work` (and removed),
@@ -31,10 +49,14 @@ void decide_containment(const folder& work, const std::vector<std::string>& prog
 // What was decided (nothing at all before decide_containment).
 const containment& contained();
 
-// The one line said at the start where something is missing, with what a
-// solver can then do that it could not with all of it (for this mode and
-// this user); empty where nothing is.
+// The one line said at the start where a layer is missing: which, and
+// why, with what a solver can then do that it could not with all of them
+// (for this mode and this user); empty where none is.
 std::string uncontained_line(const containment& c);
+
+// A failed call of a lack, as a reason says it: "clone: Operation not
+// permitted".
+std::string failed_call(const lack& l);
 
 // The folder a job's runs are made in: `made` (a folder of the job's own),
 // or, where the job is a sandbox of its own namespaces (side_by_side()

@@ -372,6 +372,49 @@ for mode in "" landlock none; do
     done
 done
 
+# Where the kernel gives no Landlock, the line says why, as the kernel
+# said it: ENOSYS, none; any other error (a container's filter, EPERM) is
+# said as it is, never taken for none. With namespaces, a solver can then
+# only write outside its folder (within its sandbox); in the mode landlock,
+# nothing but the filter is left. (strace makes the main process's first
+# call fail, its probe: not -f, so that no solver's is touched.)
+if part no_landlock && [[ -n $full ]]; then
+    if command -v strace >/dev/null; then
+        for mode in "" landlock; do
+            for user in "" other; do
+                runs=()
+                if [[ $user == other ]]; then
+                    [[ $(id -u) == 0 && -n $can_be_other ]] || continue
+                    runs=(as_other)
+                fi
+                for error in ENOSYS EPERM; do
+                    [[ $error == EPERM && -n $mode$user ]] && continue
+                    fresh
+                    chmod 755 "$work" && chmod 777 .
+                    mkdir -m 777 tmp
+                    root=$([[ $(id -u) == 0 && -z $user ]] && echo "use root's rights (read every file, its own processes' bounds none), ")
+                    why="this kernel has none"
+                    [[ $error == EPERM ]] && why="landlock_create_ruleset: Operation not permitted"
+                    case $mode in
+                        "") want="$line_start, no Landlock ($why): a solver can write outside its folder" ;;
+                        landlock) want="$line_start, no Landlock ($why); no namespaces (QUIBBET_STRESS_CONTAIN=landlock): a solver can $root$rest, signal this program, write outside its folder" ;;
+                    esac
+                    QUIBBET_STRESS_CONTAIN=$mode TMPDIR=$PWD/tmp "${runs[@]}" strace -qq -o /dev/null \
+                        -e inject=landlock_create_ruleset:error=$error:when=1 "${traced_env[@]}" \
+                        "${path[quibbet_stress]}" --seed 1 --cases 5 >"$work/out" 2>"$work/err"
+                    status=$?
+                    [[ $status == 0 && $(cat "$work/err") == "$want" &&
+                        $(cat "$work/out") == "quibbet_stress: no finding in 5 cases (seed 1, "* && -z $(ls -A tmp) ]] &&
+                        ok || bad "contained: no Landlock, $error (${mode:-all}${user:+, as user 65534})" \
+                        "status $status, '$(cat "$work/err")'"
+                done
+            done
+        done
+    else
+        echo "skipped: contained: no Landlock (no strace here)"
+    fi
+fi
+
 # The jobs' memory bounds and folders side by side fit in the machine's
 # memory: fewer jobs where they would not, said once.
 if part memory_fit; then

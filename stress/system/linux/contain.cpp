@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -81,27 +80,20 @@ void decide_containment(const folder& work, const std::vector<std::string>& prog
     const std::string mode = asked ? asked : "";
     containment c;
     c.root = ::geteuid() == 0;
-    std::string missing;
     if (mode == "none") {
-        missing = "no containment (QUIBBET_STRESS_CONTAIN=none)";
+        c.no_namespaces = c.no_landlock = c.no_filter = {lack::mode, mode, 0};
     } else {
-        c.landlock = landlock_abi();
-        if (c.landlock == 0) missing = "no Landlock (this kernel has none)";
+        c.landlock = landlock_abi(c.no_landlock);
         if (mode == "landlock") {
-            missing += std::string(missing.empty() ? "" : "; ") + "no namespaces (QUIBBET_STRESS_CONTAIN=landlock)";
+            c.no_namespaces = {lack::mode, mode, 0};
         } else {
             const folder probe = work.make("probe");
             spawn base;
-            std::string why;
-            c.namespaces = sandbox::start(probe, 1 << 20, base, why) != nullptr;
-            if (!c.namespaces) missing += std::string(missing.empty() ? "" : "; ") + "no namespaces (" + why + ")";
+            c.namespaces = sandbox::start(probe, 1 << 20, base, c.no_namespaces) != nullptr;
         }
-        std::string why;
-        c.filter = make_filter(c.namespaces || c.landlock > 0, why);
-        if (!c.filter) missing = why + (missing.empty() ? "" : "; ") + missing;
+        c.filter = make_filter(c.namespaces || c.landlock > 0, c.no_filter);
     }
     work.remove("probe");
-    c.why_not = missing;
     decided = c;
 }
 
@@ -109,38 +101,6 @@ const containment& contained() { return decided; }
 
 folder job_home(folder made, long long bytes) {
     return decided.namespaces ? enter_sandbox(made, bytes) : std::move(made);
-}
-
-std::string uncontained_line(const containment& c) {
-    if (c.why_not.empty()) return {};
-    std::vector<std::string> can;
-    if (!c.namespaces && c.root)
-        can.emplace_back("use root's rights (read every file, its own processes' bounds none)");
-    if (!c.namespaces)
-        for (const char* what : {"see the processes of this user", "leave processes that the runner must find",
-                                 "fill its folder past a file's bound", "read from this user's terminals"})
-            can.emplace_back(what);
-    if (!c.namespaces && c.landlock < 6) can.emplace_back("signal this program");
-    if (c.landlock == 0) can.emplace_back("write outside its folder");
-    if (!c.filter && c.namespaces) {
-        // (In a root of its own: no terminal, and the socket files of the
-        // folders it is shown alone.)
-        for (const char* what : {"connect to a socket file in the folders it sees", "use io_uring",
-                                 "hold memory no bound counts (memfd, System V shared memory, kept for the job's "
-                                 "later runs)",
-                                 "change the limits of the job that runs it"})
-            can.emplace_back(what);
-    } else if (!c.filter) {
-        can.emplace_back(c.landlock >= 4 ? "use the network but TCP" : "use the network");
-        for (const char* what :
-             {"connect to socket files", "use io_uring", "hold memory no bound counts (memfd, System V shared memory)",
-              "change a terminal's settings", "change the limits of this program and of what started it",
-              "leave System V IPC objects and message queues behind"})
-            can.emplace_back(what);
-    }
-    std::string line = "quibbet_stress: solvers are not fully contained here, " + c.why_not + ": a solver can ";
-    for (std::size_t k = 0; k < can.size(); ++k) line += (k == 0 ? "" : ", ") + can[k];
-    return line;
 }
 
 }  // namespace quibbet::stress

@@ -52,21 +52,33 @@ scmp_arg_cmp when(unsigned n, scmp_compare op, scmp_datum_t a, scmp_datum_t b = 
     return c;
 }
 
-int add_rules(scmp_filter_ctx ctx, bool traces_own) {
-    const unsigned refuse = SCMP_ACT_ERRNO(EPERM);
+// The rules being added to a filter: the first failure (a negative errno,
+// as libseccomp gives it) stops the rest.
+struct rules {
+    scmp_filter_ctx ctx;
     int r = 0;
-    auto refused_if = [&](int call, std::initializer_list<scmp_arg_cmp> conditions) {
+
+    // `call` refused whatever its arguments.
+    void refused(int call, unsigned action = SCMP_ACT_ERRNO(EPERM)) {
+        if (r == 0) r = seccomp_rule_add(ctx, action, call, 0);
+    }
+    // So by its name, where this libseccomp knows it (a newer call may be
+    // unknown to it: no rule).
+    void refused(const char* name) {
+        if (const int call = seccomp_syscall_resolve_name(name); call >= 0) refused(call);
+    }
+    // `call` refused where its arguments meet all `conditions`.
+    void refused_if(int call, std::initializer_list<scmp_arg_cmp> conditions) {
         if (r == 0)
-            r = seccomp_rule_add_array(ctx, refuse, call, static_cast<unsigned>(conditions.size()), conditions.begin());
-    };
-    // Tracing, where nothing else keeps it to the solver's own processes
-    // (LeakSanitizer, at a sanitized solver's end, traces its own).
-    if (!traces_own) r = seccomp_rule_add(ctx, refuse, SCMP_SYS(ptrace), 0);
-    auto all = [&](int call) {
-        if (r == 0 && call >= 0) r = seccomp_rule_add(ctx, refuse, call, 0);
-    };
-    auto named = [&](const char* name) { all(seccomp_syscall_resolve_name(name)); };
-    // Sockets: none but a socketpair of UNIX sockets.
+            r = seccomp_rule_add_array(ctx, SCMP_ACT_ERRNO(EPERM), call, static_cast<unsigned>(conditions.size()),
+                                       conditions.begin());
+    }
+};
+
+// The calls refused whatever their arguments: sockets (all but a
+// socketpair, below), io_uring, reading another process, keyrings, bpf,
+// perf events, userfaultfd, mounts, namespaces, memory files and IPC.
+void refuse_whole_calls(rules& to) {
     for (const char* n : {"socket",
                           "io_uring_setup",
                           "io_uring_enter",
@@ -116,30 +128,50 @@ int add_rules(scmp_filter_ctx ctx, bool traces_own) {
                           "mq_getsetattr",
                           "mq_unlink",
                           "ipc"})
-        named(n);
-    refused_if(SCMP_SYS(socketpair), {when(0, SCMP_CMP_NE, AF_UNIX)});
-    // A process of its own, by no flag of clone's a namespace of its own.
+        to.refused(n);
+}
+
+// The calls refused by their arguments: a socketpair but of UNIX sockets;
+// a process of its own by no flag of clone's a namespace of its own
+// (clone3, whose flags are out of reach, fails with ENOSYS: the C library
+// then falls back to clone); limits, priority and scheduling of any
+// process but its own (pid 0; reading another's limits, no new limit
+// given, is no harm).
+void refuse_by_arguments(rules& to) {
+    to.refused_if(SCMP_SYS(socketpair), {when(0, SCMP_CMP_NE, AF_UNIX)});
     for (const unsigned long flag :
          {CLONE_NEWNS, CLONE_NEWUTS, CLONE_NEWIPC, CLONE_NEWUSER, CLONE_NEWPID, CLONE_NEWNET, CLONE_NEWCGROUP})
-        refused_if(SCMP_SYS(clone), {when(0, SCMP_CMP_MASKED_EQ, flag, flag)});
-    if (r == 0) r = seccomp_rule_add(ctx, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), 0);
-    // Limits, priority and scheduling: its own (pid 0) only; reading
-    // another's limits (no new limit given) is no harm.
-    refused_if(SCMP_SYS(prlimit64), {when(0, SCMP_CMP_NE, 0), when(2, SCMP_CMP_NE, 0)});
-    refused_if(SCMP_SYS(setpriority), {when(1, SCMP_CMP_NE, 0)});
-    refused_if(SCMP_SYS(ioprio_set), {when(1, SCMP_CMP_NE, 0)});
+        to.refused_if(SCMP_SYS(clone), {when(0, SCMP_CMP_MASKED_EQ, flag, flag)});
+    to.refused(SCMP_SYS(clone3), SCMP_ACT_ERRNO(ENOSYS));
+    to.refused_if(SCMP_SYS(prlimit64), {when(0, SCMP_CMP_NE, 0), when(2, SCMP_CMP_NE, 0)});
+    to.refused_if(SCMP_SYS(setpriority), {when(1, SCMP_CMP_NE, 0)});
+    to.refused_if(SCMP_SYS(ioprio_set), {when(1, SCMP_CMP_NE, 0)});
     for (const int call : {SCMP_SYS(sched_setscheduler), SCMP_SYS(sched_setparam), SCMP_SYS(sched_setattr),
                            SCMP_SYS(sched_setaffinity), SCMP_SYS(migrate_pages), SCMP_SYS(move_pages)})
-        refused_if(call, {when(0, SCMP_CMP_NE, 0)});
-    // A terminal's settings, size, flow, input and foreground group: no
-    // change (a solver's own streams are never one; reading them is no harm).
+        to.refused_if(call, {when(0, SCMP_CMP_NE, 0)});
+}
+
+// A terminal's settings, size, flow, input and foreground group: no
+// change (a solver's own streams are never one; reading them is no harm).
+void refuse_terminal_changes(rules& to) {
     for (const unsigned long request : std::initializer_list<unsigned long>{
              TCSETS,     TCSETSW,  TCSETSF,  TCSETA,      TCSETAW,     TCSETAF,   TCSETS2,  TCSETSW2, TCSETSF2,
              TIOCSWINSZ, TIOCSTI,  TCXONC,   TCFLSH,      TIOCSPGRP,   TIOCSCTTY, TIOCCONS, TIOCSETD, TIOCLINUX,
              TCSBRK,     TCSBRKP,  TIOCSBRK, TIOCCBRK,    TIOCVHANGUP, TIOCNOTTY, TIOCEXCL, TIOCNXCL, TIOCSLCKTRMIOS,
              TIOCMSET,   TIOCMBIS, TIOCMBIC, TIOCSSERIAL, TIOCSIG,     TIOCPKT})
-        refused_if(SCMP_SYS(ioctl), {when(1, SCMP_CMP_MASKED_EQ, 0xffffffffu, request)});
-    return r;
+        to.refused_if(SCMP_SYS(ioctl), {when(1, SCMP_CMP_MASKED_EQ, 0xffffffffu, request)});
+}
+
+// All of them: 0, or a negative errno.
+int add_rules(scmp_filter_ctx ctx, bool traces_own) {
+    rules to{ctx};
+    // Tracing, where nothing else keeps it to the solver's own processes
+    // (LeakSanitizer, at a sanitized solver's end, traces its own).
+    if (!traces_own) to.refused(SCMP_SYS(ptrace));
+    refuse_whole_calls(to);
+    refuse_by_arguments(to);
+    refuse_terminal_changes(to);
+    return to.r;
 }
 
 // The program libseccomp makes, written to `fd`: 0, or an errno.
@@ -155,7 +187,7 @@ int export_program(int fd, bool traces_own) {
 
 }  // namespace
 
-bool make_filter(bool traces_own, std::string& why) {
+bool make_filter(bool traces_own, lack& why) {
 #if QUIBBET_SECCOMP
     (void)why;
     if (made.filter) return true;
@@ -198,7 +230,7 @@ bool make_filter(bool traces_own, std::string& why) {
     return true;
 #else
     (void)traces_own;
-    why = "no seccomp filter (this build has no libseccomp)";
+    why = {lack::build, "libseccomp", 0};
     return false;
 #endif
 }

@@ -12,7 +12,7 @@
 // only.
 #pragma once
 
-#include <string>
+#include "stress/system/contain.hpp"
 
 namespace quibbet::stress {
 
@@ -21,7 +21,7 @@ namespace quibbet::stress {
 // solver may trace its own processes alone (namespaces or Landlock keep it
 // to them), so ptrace is not refused. Call before any job or sandbox
 // starts, so that each has it.
-bool make_filter(bool traces_own, std::string& why);
+bool make_filter(bool traces_own, lack& why);
 
 // The filter made (null: none), for set_filter().
 const void* made_filter();

@@ -57,12 +57,12 @@ long restrict_self(int) { return errno = ENOSYS, -1; }
 
 }  // namespace
 
-int landlock_abi() {
-    static const int abi = [] {
-        const long v = create_ruleset(nullptr, 0, create_version);
-        return v < 0 ? 0 : static_cast<int>(v);
-    }();
-    return abi;
+int landlock_abi(lack& why) {
+    const long v = create_ruleset(nullptr, 0, create_version);
+    if (v > 0) return static_cast<int>(v);
+    // (0, an ABI no kernel gives: an answer of none, said as an I/O error.)
+    why = {lack::call, "landlock_create_ruleset", v < 0 ? errno : EIO};
+    return 0;
 }
 
 int rules_for(int abi, int dir_fd) {

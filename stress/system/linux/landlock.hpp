@@ -8,10 +8,14 @@
 // (system/linux/landlock.cpp).
 #pragma once
 
+#include "stress/system/contain.hpp"
+
 namespace quibbet::stress {
 
-// The Landlock ABI the kernel has: 0 where it has none.
-int landlock_abi();
+// The Landlock ABI the kernel gives this process: 0 where it gives none,
+// with `why` the call that said so and its errno (ENOSYS: the kernel has
+// none; EOPNOTSUPP: it has it turned off; any other: as it is).
+int landlock_abi(lack& why);
 
 // The rules of a solver's confinement, for `abi`, with `dir_fd` the folder
 // it may change: a descriptor (close-on-exec), or -1 with errno. System

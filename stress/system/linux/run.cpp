@@ -109,9 +109,9 @@ runner::runner(const folder& home, long long bytes) : p_(nullptr) {
     // A job of its own namespaces runs its solvers as its children there;
     // any other process, in a sandbox of its own.
     if (contained().namespaces && !in_own_sandbox()) {
-        std::string why;
+        lack why;
         p->box = sandbox::start(home, bytes, p->base(), why);
-        if (!p->box) throw trouble("cannot start a sandbox any more: " + why);
+        if (!p->box) throw trouble("cannot start a sandbox any more: " + failed_call(why));
     }
     p_ = p.release();
 }

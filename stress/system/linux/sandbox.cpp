@@ -468,7 +468,7 @@ folder enter_sandbox(const folder& made, long long bytes) {
 
 bool in_own_sandbox() { return in_own; }
 
-std::unique_ptr<sandbox> sandbox::start(const folder& home, long long bytes, const spawn& base, std::string& why) {
+std::unique_ptr<sandbox> sandbox::start(const folder& home, long long bytes, const spawn& base, lack& why) {
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0)
         throw_trouble("cannot start a sandbox", errno);
@@ -485,7 +485,7 @@ std::unique_ptr<sandbox> sandbox::start(const folder& home, long long bytes, con
         ::close(pair[1]);
         (void)ids_after_clone(pid, 0);
         if (none_here(ready, err)) {
-            why = std::string("user namespaces: ") + std::strerror(err);
+            why = {lack::call, "user namespaces", err};
             return nullptr;
         }
         throw_trouble("cannot start a sandbox", err);
@@ -509,7 +509,7 @@ std::unique_ptr<sandbox> sandbox::start(const folder& home, long long bytes, con
     if (room_fd >= 0) ::close(room_fd);
     if (got != static_cast<ssize_t>(sizeof h)) throw_trouble("cannot start a sandbox", got < 0 ? errno : EIO);
     if (none_here(h.step, h.err)) {
-        why = std::string(step_name(h.step)) + ": " + std::strerror(h.err);
+        why = {lack::call, step_name(h.step), h.err};
         return nullptr;
     }
     throw_trouble(step_name(h.step), h.err);

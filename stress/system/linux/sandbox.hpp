@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "stress/system/contain.hpp"
 #include "stress/system/folder.hpp"
 #include "stress/system/linux/spawn.hpp"
 #include "stress/system/run.hpp"
@@ -52,9 +53,9 @@ class sandbox {
 public:
     // Starts one over the folder `home`, with `bytes` of room; `base` is
     // what every run gets (the descriptors, signals, Landlock ABI). Null,
-    // with `why` set, where the system allows no such namespaces; throws
-    // trouble for any other failure.
-    static std::unique_ptr<sandbox> start(const folder& home, long long bytes, const spawn& base, std::string& why);
+    // with `why` the step that failed and its errno, where the system
+    // allows no such namespaces; throws trouble for any other failure.
+    static std::unique_ptr<sandbox> start(const folder& home, long long bytes, const spawn& base, lack& why);
     ~sandbox();  // ends it, and everything in it
     sandbox(const sandbox&) = delete;
     sandbox& operator=(const sandbox&) = delete;
