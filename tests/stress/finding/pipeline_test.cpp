@@ -106,7 +106,7 @@ TEST(Pipeline, AFindingAboutTimeIsReportedOnlyOnceSettled) {
     }
 }
 
-// Past --seconds a finding about time is not run again at all; any other
+// Past --seconds a finding about time is not settled at all; any other
 // is checked again and reported, and nothing more is run.
 TEST(Pipeline, PastSecondsOnlyWhatTheReportNeedsIsRun) {
     timed_setup s;
