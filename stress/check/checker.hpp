@@ -1,11 +1,13 @@
 // One comparison: a score file given to the solver under test and to the
 // reference, each in a new, empty folder of its own, and what came of it.
+// The check of checks.hpp that runs processes.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "stress/case/score_file.hpp"
+#include "stress/check/checks.hpp"
 #include "stress/check/solver.hpp"
 #include "stress/check/verdict.hpp"
 #include "stress/system/folder.hpp"
@@ -13,7 +15,7 @@
 
 namespace quibbet::stress {
 
-class checker {
+class checker final : public checks {
 public:
     // The solver under test, the reference, and a folder of this checker's
     // own to make their folders in, which stays empty between runs. With
@@ -24,12 +26,12 @@ public:
     checker(solver fast, solver reference, const folder& home, double timeout, double slow = 0, long long memory = 0,
             long long bytes = 8 << 20);
 
-    verdict check(const score_file& f);
+    verdict check(const score_file& f) override;
 
     // One run of `s` on `f`, as it ran; `varied`: in a slightly different
     // environment (run_limits); `on_stdin`: with its file on its standard
     // input too.
-    outcome run(const solver& s, const score_file& f, bool varied = false, bool on_stdin = false);
+    outcome run(const solver& s, const score_file& f, bool varied = false, bool on_stdin = false) override;
 
     // A run of `program` with `args` in a new, empty folder, for what it
     // prints on standard output: up to `most` bytes are kept, and a write
@@ -39,14 +41,14 @@ public:
     // From here on a finding about time needs `margin` times the bounds
     // (1: the bounds as given), and one about memory `memory` times its
     // bound: what a shrink keeps is clearly beyond them.
-    void set_margin(double margin, double memory = 1) {
+    void set_margin(double margin, double memory = 1) override {
         margin_ = margin;
         memory_margin_ = memory;
     }
 
-    const solver& fast() const { return fast_; }
-    const solver& reference() const { return reference_; }
-    double timeout() const { return timeout_; }
+    const solver& fast() const override { return fast_; }
+    const solver& reference() const override { return reference_; }
+    double timeout() const override { return timeout_; }
 
 private:
     // runner_'s run of `program` (whose part, `role`, a message names

@@ -51,7 +51,7 @@ struct verdict {
     // The same kind of finding: what it is, and the status or signal.
     bool same_kind(const verdict& o) const { return what == o.what && code == o.code; }
     bool finding() const { return what != kind::none && what != kind::reference; }
-    // A finding about time, which a second run alone must confirm.
+    // A finding about time, which must hold once settled (settle.hpp).
     bool timing() const { return what == kind::timeout || what == kind::slow || what == kind::waits; }
 
     // The bytes of the largest score file a run is given, laid out in any

@@ -53,7 +53,7 @@ std::string spans_text(const choice& c, const score_file& f, int k) {
 }
 
 // One solver on turn k alone; its span.
-choice chosen(checker& c, const solver& s, const score_file& f, int k, bool three) {
+choice chosen(checks& c, const solver& s, const score_file& f, int k, bool three) {
     score_file g = f.turn(k);
     if (three) {
         // The brute-force solver reads three turns: then two that choose
@@ -79,6 +79,152 @@ choice chosen(checker& c, const solver& s, const score_file& f, int k, bool thre
         ch.problem = "on this turn alone its list is not one span: '" + list + (o.list.text.size() > 60 ? "...'" : "'");
     }
     return ch;
+}
+
+// The columns of a drawing of a file's positions, each as wide as its
+// position number and its scores, and the rows' names.
+struct drawing {
+    std::vector<int> width;
+    int line = 0;       // characters of a row of the positions
+    bool draw = false;  // small enough to draw
+    int label = 0;      // characters of a row's name
+};
+
+drawing drawing_of(const score_file& f, const std::string& ref_name) {
+    drawing d;
+    d.width.resize(static_cast<std::size_t>(f.n));
+    for (int i = 0; i < f.n; ++i) {
+        int w = static_cast<int>(std::to_string(i + 1).size());
+        for (int k = 0; k < f.m; ++k) w = std::max(w, static_cast<int>(std::to_string(f.at(k, i)).size()));
+        d.width[static_cast<std::size_t>(i)] = w;
+        d.line += w + 1;
+    }
+    d.draw = f.n > 0 && d.line <= widest;
+    d.label = static_cast<int>(ref_name.size()) + 2;
+    return d;
+}
+
+std::string pad(std::string s, int w) {
+    while (static_cast<int>(s.size()) < w) s += ' ';
+    return s;
+}
+
+// A row of the drawing: its name, then each position's cell, right-aligned.
+std::string row(const drawing& d, const std::string& name, const std::vector<std::string>& cells) {
+    std::string s = "  " + pad(name, d.label);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        s += std::string(static_cast<std::size_t>(d.width[i]) - cells[i].size(), ' ') + cells[i];
+        s += ' ';
+    }
+    s.pop_back();
+    return s + "\n";
+}
+
+// A solver's span of turn k, drawn under the positions where they are,
+// and in words.
+std::string span_row(const drawing& d, const std::string& name, const choice& ch, const score_file& f, int k) {
+    std::string s = "  " + pad(name, d.label);
+    if (d.draw)
+        for (int i = 0; i < f.n; ++i) {
+            const bool in = ch.ok && i >= ch.l && i < ch.r;
+            const bool next_in = ch.ok && i + 1 >= ch.l && i + 1 < ch.r;
+            s += std::string(static_cast<std::size_t>(d.width[static_cast<std::size_t>(i)]), in ? '=' : ' ');
+            s += in && next_in ? '=' : ' ';
+        }
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return pad(s, d.draw ? 2 + d.label + d.line : 2 + d.label) + (d.draw ? " " : "") + spans_text(ch, f, k) + "\n";
+}
+
+// Turn k as shown: whether the spans differ, its positions and scores
+// where it is drawn, and each solver's span.
+std::string turn_text(const drawing& d, const score_file& f, int k, bool same, const std::string& ref_name,
+                      const choice& ref, const choice& fast) {
+    std::string out = "turn " + std::to_string(k + 1) + " of " + std::to_string(f.m) + " (t = " + std::to_string(f.t) +
+                      "): " + (same ? "the same span" : "the spans differ  <--") + "\n";
+    if (d.draw) {
+        std::vector<std::string> positions, scores;
+        for (int i = 0; i < f.n; ++i) {
+            positions.push_back(std::to_string(i + 1));
+            scores.push_back(std::to_string(f.at(k, i)));
+        }
+        out += row(d, "position", positions) + row(d, "score", scores);
+    }
+    return out + span_row(d, ref_name, ref, f, k) + span_row(d, "fast", fast, f, k);
+}
+
+// What each turn alone showed, through both solvers.
+struct alone {
+    int looked = 0;                   // the turns run alone: the first ones
+    std::vector<int> differ, failed;  // turns whose spans differ; those of them where the fast solver fails
+    std::string bytes;                // how the lists of a turn with the same span differ, the first such
+    bool failed_alike = true;         // every failure as the first one
+    choice first_failure;
+    std::string shown;  // the turns shown
+};
+
+alone each_alone(checks& c, const score_file& f, bool large, const drawing& d, const std::string& ref_name) {
+    alone a;
+    int shown = 0;
+    a.looked = std::min(f.m, most_looked);
+    for (int k = 0; k < a.looked; ++k) {
+        const choice ref = chosen(c, c.reference(), f, k, !large);
+        const choice fast = chosen(c, c.fast(), f, k, false);
+        const bool same = ref.ok && fast.ok && ref.l == fast.l && ref.r == fast.r;
+        if (!same) a.differ.push_back(k + 1);
+        if (fast.failed != verdict::kind::none) {
+            if (a.failed.empty()) a.first_failure = fast;
+            a.failed_alike =
+                a.failed_alike && fast.failed == a.first_failure.failed && fast.code == a.first_failure.code;
+            a.failed.push_back(k + 1);
+        }
+        if (same && a.bytes.empty() && fast.list != ref.list)
+            a.bytes = "on turn " + std::to_string(k + 1) + ", " + first_difference(ref.list, fast.list);
+        if (shown == most_turns || (f.m > most_turns && same)) continue;
+        ++shown;
+        a.shown += turn_text(d, f, k, same, ref_name, ref, fast);
+    }
+    return a;
+}
+
+// "turns 2, 3", the first ten at most.
+std::string turns_text(const char* what, const std::vector<int>& list) {
+    std::string t = what;
+    t += list.size() == 1 ? " " : "s ";
+    for (std::size_t j = 0; j < list.size() && j < 10; ++j) t += (j ? ", " : "") + std::to_string(list[j]);
+    return t + (list.size() > 10 ? ", ..." : "");
+}
+
+// The explanation's first line: what the turns alone show together.
+std::string header_of(const score_file& f, const alone& a) {
+    // Of a file of many turns, the first ones alone: each is two runs.
+    const std::string of_many = a.looked < f.m ? " (the first " + std::to_string(a.looked) + " of " +
+                                                     std::to_string(f.m) + " turns; the others not run alone)"
+                                               : "";
+    std::vector<int> other;  // the turns whose spans differ where it does not fail
+    for (const int k : a.differ)
+        if (std::find(a.failed.begin(), a.failed.end(), k) == a.failed.end()) other.push_back(k);
+    if (static_cast<int>(a.failed.size()) == a.looked)
+        // Not a matter of spans: it fails on every turn, as on the whole file.
+        return "each turn alone" + of_many + ": the fast solver fails on every turn" +
+               (a.failed_alike ? ": it " + a.first_failure.how : ", each as said below") + "\n";
+    if (!a.differ.empty()) {
+        std::string header = "each turn alone" + of_many + ", through both solvers: ";
+        if (!a.failed.empty())
+            header += turns_text("the fast solver fails on turn", a.failed) + (other.empty() ? "" : "; ");
+        if (!other.empty()) header += turns_text("the spans differ in turn", other);
+        return header + "\n";
+    }
+    if (!a.bytes.empty())
+        // The right span, written otherwise: the fault is in the list's bytes.
+        return "each turn alone" + of_many + ": the same span from both solvers, but not the same list: " + a.bytes +
+               "\n";
+    if (a.looked < f.m) return "each turn alone" + of_many + ": the same span from both solvers\n";
+    if (f.m > 1 && f.raw.empty() && f.form.plain())
+        // Each turn alone is right to the byte, laid out as the whole file
+        // is (of another layout, the layout's note says what it needs).
+        return "each turn alone: the same span from both solvers, so the fault shows only across turns (does the "
+               "solver keep something from one turn to the next?)\n";
+    return "each turn alone: the same span and the same list from both solvers\n";
 }
 
 }  // namespace
@@ -108,116 +254,12 @@ bool span_of(const std::string& list, int n, int& l, int& r) {
     return true;
 }
 
-std::string explain(checker& c, const score_file& f, bool large) {
+std::string explain(checks& c, const score_file& f, bool large) {
     if (f.m == 0) return {};
     const std::string ref_name = large ? "reference" : "brute-force";
-    // The columns of a drawing: each as wide as its position number and
-    // its score.
-    std::vector<int> width(static_cast<std::size_t>(f.n));
-    int line = 0;
-    for (int i = 0; i < f.n; ++i) {
-        int w = static_cast<int>(std::to_string(i + 1).size());
-        for (int k = 0; k < f.m; ++k) w = std::max(w, static_cast<int>(std::to_string(f.at(k, i)).size()));
-        width[static_cast<std::size_t>(i)] = w;
-        line += w + 1;
-    }
-    const bool draw = f.n > 0 && line <= widest;
-    const int label = static_cast<int>(ref_name.size()) + 2;
-    auto pad = [](std::string s, int w) {
-        while (static_cast<int>(s.size()) < w) s += ' ';
-        return s;
-    };
-    auto row = [&](const std::string& name, auto cell) {
-        std::string s = "  " + pad(name, label);
-        for (int i = 0; i < f.n; ++i) {
-            const std::string v = cell(i);
-            s += std::string(static_cast<std::size_t>(width[static_cast<std::size_t>(i)]) - v.size(), ' ') + v;
-            s += ' ';
-        }
-        s.pop_back();
-        return s;
-    };
-    auto span_row = [&](const std::string& name, const choice& ch, int k) {
-        std::string s = "  " + pad(name, label);
-        if (draw)
-            for (int i = 0; i < f.n; ++i) {
-                const bool in = ch.ok && i >= ch.l && i < ch.r;
-                const bool next_in = ch.ok && i + 1 >= ch.l && i + 1 < ch.r;
-                s += std::string(static_cast<std::size_t>(width[static_cast<std::size_t>(i)]), in ? '=' : ' ');
-                s += in && next_in ? '=' : ' ';
-            }
-        while (!s.empty() && s.back() == ' ') s.pop_back();
-        return pad(s, draw ? 2 + label + line : 2 + label) + (draw ? " " : "") + spans_text(ch, f, k) + "\n";
-    };
-    std::string out, header;
-    std::vector<int> differ, failed;  // turns whose spans differ; those of them where the fast solver fails
-    std::string bytes;                // how the lists of a turn with the same span differ, the first such
-    bool failed_alike = true;         // every failure as the first one
-    choice first_failure;
-    int shown = 0;
-    const int looked = std::min(f.m, most_looked);
-    for (int k = 0; k < looked; ++k) {
-        const choice ref = chosen(c, c.reference(), f, k, !large);
-        const choice fast = chosen(c, c.fast(), f, k, false);
-        const bool same = ref.ok && fast.ok && ref.l == fast.l && ref.r == fast.r;
-        if (!same) differ.push_back(k + 1);
-        if (fast.failed != verdict::kind::none) {
-            if (failed.empty()) first_failure = fast;
-            failed_alike = failed_alike && fast.failed == first_failure.failed && fast.code == first_failure.code;
-            failed.push_back(k + 1);
-        }
-        if (same && bytes.empty() && fast.list != ref.list)
-            bytes = "on turn " + std::to_string(k + 1) + ", " + first_difference(ref.list, fast.list);
-        if (shown == most_turns || (f.m > most_turns && same)) continue;
-        ++shown;
-        out += "turn " + std::to_string(k + 1) + " of " + std::to_string(f.m) + " (t = " + std::to_string(f.t) +
-               "): " + (same ? "the same span" : "the spans differ  <--") + "\n";
-        if (draw) {
-            out += row("position", [](int i) { return std::to_string(i + 1); }) + "\n";
-            out += row("score", [&](int i) { return std::to_string(f.at(k, i)); }) + "\n";
-        }
-        out += span_row(ref_name, ref, k);
-        out += span_row("fast", fast, k);
-    }
-    // Of a file of many turns, the first ones alone: each is two runs.
-    const std::string of_many = looked < f.m ? " (the first " + std::to_string(looked) + " of " + std::to_string(f.m) +
-                                                   " turns; the others not run alone)"
-                                             : "";
-    auto turns_text = [](const char* what, const std::vector<int>& list) {
-        std::string t = what;
-        t += list.size() == 1 ? " " : "s ";
-        for (std::size_t j = 0; j < list.size() && j < 10; ++j) t += (j ? ", " : "") + std::to_string(list[j]);
-        return t + (list.size() > 10 ? ", ..." : "");
-    };
-    std::vector<int> other;  // the turns whose spans differ where it does not fail
-    for (const int k : differ)
-        if (std::find(failed.begin(), failed.end(), k) == failed.end()) other.push_back(k);
-    if (static_cast<int>(failed.size()) == looked) {
-        // Not a matter of spans: it fails on every turn, as on the whole file.
-        header = "each turn alone" + of_many + ": the fast solver fails on every turn" +
-                 (failed_alike ? ": it " + first_failure.how : ", each as said below") + "\n";
-    } else if (!differ.empty()) {
-        header = "each turn alone" + of_many + ", through both solvers: ";
-        if (!failed.empty())
-            header += turns_text("the fast solver fails on turn", failed) + (other.empty() ? "" : "; ");
-        if (!other.empty()) header += turns_text("the spans differ in turn", other);
-        header += "\n";
-    } else if (!bytes.empty()) {
-        // The right span, written otherwise: the fault is in the list's bytes.
-        header =
-            "each turn alone" + of_many + ": the same span from both solvers, but not the same list: " + bytes + "\n";
-    } else if (looked < f.m) {
-        header = "each turn alone" + of_many + ": the same span from both solvers\n";
-    } else if (f.m > 1 && f.raw.empty() && f.form.plain()) {
-        // Each turn alone is right to the byte, laid out as the whole file
-        // is (of another layout, the layout's note says what it needs).
-        header =
-            "each turn alone: the same span from both solvers, so the fault shows only across turns (does the "
-            "solver keep something from one turn to the next?)\n";
-    } else {
-        header = "each turn alone: the same span and the same list from both solvers\n";
-    }
-    return header + out;
+    const drawing d = drawing_of(f, ref_name);
+    const alone a = each_alone(c, f, large, d, ref_name);
+    return header_of(f, a) + a.shown;
 }
 
 }  // namespace quibbet::stress

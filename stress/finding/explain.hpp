@@ -8,13 +8,13 @@
 #include <string>
 
 #include "stress/case/score_file.hpp"
-#include "stress/check/checker.hpp"
+#include "stress/check/checks.hpp"
 
 namespace quibbet::stress {
 
 // The explanation, its lines ending in line ends; empty for a file of no
 // turns.
-std::string explain(checker& c, const score_file& f, bool large);
+std::string explain(checks& c, const score_file& f, bool large);
 
 // The span (l, r] a one-turn count list of n positions shows: true with l
 // and r set (l = r = 0: no span), or false when the list is not one span.

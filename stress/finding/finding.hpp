@@ -5,8 +5,8 @@
 #include <string>
 
 #include "stress/case/score_file.hpp"
-#include "stress/check/checker.hpp"
-#include "stress/finding/settle.hpp"
+#include "stress/check/verdict.hpp"
+#include "stress/finding/repeat.hpp"
 
 namespace quibbet::stress {
 
@@ -29,14 +29,14 @@ struct finding {
     long long tries = 0;    // the shrink's candidates
     bool shrunk = false;
     bool cut_short = false;   // --seconds ran out while shrinking
-    bool kept_drawn = false;  // about time: the shrunk file did not hold, so the file as drawn is kept
-    chance luck;              // two runs of the kept file that differ
+    bool kept_drawn = false;  // about time: the shrunk file did not hold once settled, so the file as drawn is kept
+    repeated repeat;          // two runs of one file that differ: it does not do the same every time
     std::string layout_note;  // what the layout has to do with it, when it has
     std::string why;          // the kept file turn by turn (explain.hpp)
     std::string saved_in;     // the folder it is kept in (save.hpp), once saved; saved: the one it came from
-    // About time: --seconds ran out before it was run again alone as often
-    // as it should be (each run made showed it); before the shrunk file was
-    // (so the file as drawn is kept).
+    // About time: --seconds ran out before it was settled by as many checks
+    // as it should be (each check made showed it); before the shrunk file was
+    // settled (so the file as drawn is kept).
     bool settled_short = false, smaller_unsettled = false;
 };
 

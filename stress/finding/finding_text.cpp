@@ -227,71 +227,76 @@ std::string runs_difference(const run_seen& a, const run_seen& b) {
     return {};
 }
 
-}  // namespace
-
-std::string report_text(const setup& s, const finding& f, bool saved) {
-    const verdict& v = f.v;
-    const double timeout = s.o.timeout;
-    std::string r;
-    const std::string where = f.from == origin::drawn
-                                  ? "seed " + std::to_string(s.o.seed) + ", case " + std::to_string(f.case_no) + ": "
-                                  : f.source + ": ";
-    if (f.luck.differ)
-        r += where + "the fast solver does not do the same on the same file every time\n";
+// The report's first lines: where it was found and what it is, how far
+// it was settled, and the generator's command of a generated file.
+std::string found_text(const setup& s, const finding& f) {
+    std::string r = f.from == origin::drawn
+                        ? "seed " + std::to_string(s.o.seed) + ", case " + std::to_string(f.case_no) + ": "
+                        : f.source + ": ";
+    if (f.repeat.differ)
+        r += "the fast solver does not do the same on the same file every time\n";
     else
-        r += where + describe(f.first, timeout) + "\n";
+        r += describe(f.first, s.o.timeout) + "\n";
     if (f.settled_short)
         r += "(--seconds ran out before it was run again alone as often as a finding about time is; it held in "
              "every run made)\n";
     if (f.from == origin::drawn && !s.gen.empty())
         r += "the file as generated: " + quoted(s.gen) + " " + std::to_string(s.o.seed) + " " +
              std::to_string(f.case_no) + "\n";
-    if (!f.shrunk)
-        r += "score file (as drawn, not shrunk):\n";
-    else if (f.kept_drawn)
-        r += f.smaller_unsettled
-                 ? "score file (as drawn: --seconds ran out before a smaller one was run again alone):\n"
-                 : "score file (as drawn: no smaller file held when run again alone):\n";
-    else
-        r += "score file (shrunk from n = " + std::to_string(f.drawn.n) + ", t = " + std::to_string(f.drawn.t) +
-             " in " + std::to_string(f.tries) + (f.tries == 1 ? " try" : " tries") +
-             (f.cut_short ? "; cut short as --seconds ran out: the smallest so far" : "") + "):\n";
-    const std::string in = f.saved_in.empty() ? s.o.save : f.saved_in;  // the finding's folder
-    const std::string dir = absolute(in);
-    r += cut(shown(f.kept),
-             s.o.keep && saved ? "the whole file: " + saved_name(dir, "7.in") : "(the whole file is not saved)");
-    const std::string ref = s.o.large ? "reference" : "brute-force solver";
-    if (f.luck.differ) {
-        r += ref + " (expected): " + std::string(s.o.large ? 9 : 0, ' ') + "'" + head(v.expected, 400) + "'\n";
-        r += run_line(f.luck.a) + run_line(f.luck.b);
-        r += runs_difference(f.luck.a, f.luck.b);
-        r += "one file, two results: the solver may read memory it never set, break ties by chance or by the "
-             "clock, or keep something from one run to the next; each turn alone would not show why\n";
-    } else if (v.what == verdict::kind::reference) {
-        r += v.brute_problem + "\n";
-    } else {
-        r += ref + " (expected): " + std::string(s.o.large ? 9 : 0, ' ') + "'" + head(v.expected, 400) + "'\n";
-        switch (v.what) {
-            case verdict::kind::none:
-            case verdict::kind::differ:
-                r += "fast solver (actual):          '" + head(v.actual, 400) + "'\n";
-                if (v.what == verdict::kind::differ) r += first_difference(v.expected, v.actual) + "\n";
-                break;
-            case verdict::kind::no_output:
-                r += "fast solver: status 0, no 7.out\n";
-                if (v.left_running)
-                    r += "a run ends as the solver does, and every process it started with it: a 7.out that a "
-                         "process still running was to write never comes; the solver waits for it before it "
-                         "exits\n";
-                break;
-            default:
-                r += "fast solver: " + describe(v, timeout).substr(std::string("the fast solver ").size());
-                r += v.wrote                   ? ", its 7.out: '" + head(v.actual, 400) + "'\n"
-                     : !v.output_start.empty() ? ", its 7.out begins: '" + head(v.output_start, 120) + "'\n"
-                                               : "\n";
-                break;
-        }
+    return r;
+}
+
+// What the kept file is: as drawn, or shrunk from what.
+std::string kept_heading(const finding& f) {
+    if (!f.shrunk) return "score file (as drawn, not shrunk):\n";
+    if (f.kept_drawn)
+        return f.smaller_unsettled
+                   ? "score file (as drawn: --seconds ran out before a smaller one was run again alone):\n"
+                   : "score file (as drawn: no smaller file held when run again alone):\n";
+    return "score file (shrunk from n = " + std::to_string(f.drawn.n) + ", t = " + std::to_string(f.drawn.t) + " in " +
+           std::to_string(f.tries) + (f.tries == 1 ? " try" : " tries") +
+           (f.cut_short ? "; cut short as --seconds ran out: the smallest so far" : "") + "):\n";
+}
+
+// Both lists, or the fast solver's two runs that differ, or the
+// reference's fault; `ref` names the reference.
+std::string lists_text(const setup& s, const finding& f, const std::string& ref) {
+    const verdict& v = f.v;
+    if (v.what == verdict::kind::reference && !f.repeat.differ) return v.brute_problem + "\n";
+    std::string r = ref + " (expected): " + std::string(s.o.large ? 9 : 0, ' ') + "'" + head(v.expected, 400) + "'\n";
+    if (f.repeat.differ)
+        return r + run_line(f.repeat.a) + run_line(f.repeat.b) + runs_difference(f.repeat.a, f.repeat.b) +
+               "one file, two results: the solver may read memory it never set, break ties by chance or by the "
+               "clock, or keep something from one run to the next; each turn alone would not show why\n";
+    switch (v.what) {
+        case verdict::kind::none:
+        case verdict::kind::differ:
+            r += "fast solver (actual):          '" + head(v.actual, 400) + "'\n";
+            if (v.what == verdict::kind::differ) r += first_difference(v.expected, v.actual) + "\n";
+            break;
+        case verdict::kind::no_output:
+            r += "fast solver: status 0, no 7.out\n";
+            if (v.left_running)
+                r += "a run ends as the solver does, and every process it started with it: a 7.out that a "
+                     "process still running was to write never comes; the solver waits for it before it "
+                     "exits\n";
+            break;
+        default:
+            r += "fast solver: " + describe(v, s.o.timeout).substr(std::string("the fast solver ").size());
+            r += v.wrote                   ? ", its 7.out: '" + head(v.actual, 400) + "'\n"
+                 : !v.output_start.empty() ? ", its 7.out begins: '" + head(v.output_start, 120) + "'\n"
+                                           : "\n";
+            break;
     }
+    return r;
+}
+
+// What else the fast solver's run shows: its standard output and error,
+// a process it left, what a stack overflow has to do with it, and both
+// solvers' use; then the layout's note and the turns alone.
+std::string notes_text(const setup& s, const finding& f, const std::string& ref) {
+    const verdict& v = f.v;
+    std::string r;
     if (v.fast_output_size != 0)
         r += "its standard output (" + std::to_string(v.fast_output_size) + " bytes): " + head(v.fast_output, 400) +
              "\n";
@@ -303,9 +308,12 @@ std::string report_text(const setup& s, const finding& f, bool saved) {
         r += signal_name(v.code) + ": the stack is " + (s.stack < 0 ? "unlimited" : "limited to " + mib(s.stack)) +
              " here (ulimit -s); recursion deeper than it allows ends this way, as does memory read or written "
              "out of bounds\n";
-    if (!f.luck.differ) r += use_line(v, ref);
-    r += f.layout_note;
-    r += f.why;
+    if (!f.repeat.differ) r += use_line(v, ref);
+    return r + f.layout_note + f.why;
+}
+
+// The command that runs both solvers as this run did.
+std::string both_command(const setup& s, const verdict& v) {
     std::string both = quoted(s.self) + " --fast " + quoted(s.fast);
     both += s.o.large ? " --large --reference " + quoted(s.reference) : " --brute " + quoted(s.reference);
     if (s.o.timeout != 2) both += " --timeout " + number(s.o.timeout);
@@ -315,16 +323,22 @@ std::string report_text(const setup& s, const finding& f, bool saved) {
     // the finding is about.
     if (s.memory > 0 && (s.o.memory > 0 || s.memory != default_memory_mib << 20 || v.what == verdict::kind::memory))
         both += " --memory " + std::to_string(s.memory >> 20);
-    // Each replay line does what it says and changes nothing: with
-    // --no-save, no saved finding is checked before the seed's cases, and
-    // no saved file is written over.
+    return both;
+}
+
+// Where it is saved, and the lines that replay it. Each replay line does
+// what it says and changes nothing: with --no-save, no saved finding is
+// checked before the seed's cases, and no saved file is written over.
+std::string replay_text(const setup& s, const finding& f, const std::string& in, bool saved) {
+    const std::string both = both_command(s, f.v);
+    std::string r;
     if (!s.o.keep) {
         r += "not saved (--no-save)\n";
         if (f.from == origin::given) r += "replay: " + both + " --file " + quoted(absolute(s.o.file)) + " --no-save\n";
     } else if (saved) {
-        r += "saved in " + in + ": 7.in (the score file), expected.out, " + (v.wrote ? "actual.out, " : "") +
+        r += "saved in " + in + ": 7.in (the score file), expected.out, " + (f.v.wrote ? "actual.out, " : "") +
              "original.in (as drawn), report.txt\n";
-        r += "replay: " + both + " --file " + quoted(saved_name(dir, "7.in")) + " --no-save\n";
+        r += "replay: " + both + " --file " + quoted(saved_name(absolute(in), "7.in")) + " --no-save\n";
     } else {
         r += "not saved in " + s.o.save + " (see standard error)\n";
     }
@@ -334,6 +348,17 @@ std::string report_text(const setup& s, const finding& f, bool saved) {
              (s.o.max_n_given || !s.o.large ? " --max-n " + std::to_string(s.o.max_n) : std::string()) +
              (s.o.shrink ? "" : " --no-shrink") + " --no-save\n";
     return r;
+}
+
+}  // namespace
+
+std::string report_text(const setup& s, const finding& f, bool saved) {
+    const std::string in = f.saved_in.empty() ? s.o.save : f.saved_in;  // the finding's folder
+    const std::string ref = s.o.large ? "reference" : "brute-force solver";
+    std::string r = found_text(s, f) + kept_heading(f);
+    r += cut(shown(f.kept), s.o.keep && saved ? "the whole file: " + saved_name(absolute(in), "7.in")
+                                              : "(the whole file is not saved)");
+    return r + lists_text(s, f, ref) + notes_text(s, f, ref) + replay_text(s, f, in, saved);
 }
 
 }  // namespace quibbet::stress

@@ -12,6 +12,7 @@
 #include "stress/errors.hpp"
 #include "stress/finding/explain.hpp"
 #include "stress/finding/finding_text.hpp"
+#include "stress/finding/repeat.hpp"
 #include "stress/finding/save.hpp"
 #include "stress/finding/settle.hpp"
 
@@ -19,11 +20,12 @@ namespace quibbet::stress {
 
 namespace {
 
-// Whether a finding about time holds: `again` (a check of the file run
-// alone) and confirmations more all show it, as many as there is time for.
-// Any other finding holds.
-bool holds_alone(checker& c, finding& f, const verdict& again, const std::function<bool()>& out_of_time) {
-    return !f.first.timing() || (again.same_kind(f.first) && holds(c, f.drawn, f.first, out_of_time, &f.settled_short));
+// Whether the finding as the search saw it holds once settled, where it is
+// about time: `again` (a check of the file run alone) and settle_checks
+// more all show it, as many as there is time for. Any other finding holds.
+bool settle_first(checks& c, finding& f, const verdict& again, const std::function<bool()>& out_of_time) {
+    return !f.first.timing() ||
+           (again.same_kind(f.first) && settle(c, f.drawn, f.first, out_of_time, &f.settled_short));
 }
 
 // The bytes of white space in `text` other than a space and an LF, as the
@@ -40,7 +42,7 @@ std::string other_white_space(const std::string& text) {
 }
 
 // What the layout of the kept file has to do with its finding.
-std::string layout_note(checker& c, const finding& f, double timeout) {
+std::string layout_note(checks& c, const finding& f, double timeout) {
     if (f.kept.form.plain() && f.kept.raw.empty()) return {};
     const verdict plain = c.check(f.kept.plainly());
     const std::string lead = "with single spaces and LF line ends ";
@@ -59,7 +61,7 @@ std::string layout_note(checker& c, const finding& f, double timeout) {
 // the file as found takes it that far; else halfway from the bound to what
 // it took there. A file at the bound's very edge is over it on one run and
 // not the next; a fault of a size that no file changes still shrinks.
-double memory_margin(checker& c, const finding& f) {
+double memory_margin(checks& c, const finding& f) {
     c.set_margin(1, 1.5);
     const verdict far = c.check(f.drawn);
     c.set_margin(1);
@@ -76,117 +78,122 @@ run_seen seen_shrinking(const verdict& v) {
     return r;
 }
 
-}  // namespace
+// Where the finding was found, said at once: shrinking takes a while.
+void say_found(const finding& f) {
+    if (f.from == origin::drawn)
+        std::printf("found at case %lld: %s\n", f.case_no, f.drawn.line().c_str());
+    else if (f.from == origin::saved)
+        std::printf("%s still shows it: %s\n", f.source.c_str(), f.drawn.line().c_str());
+    else
+        std::printf("found on %s: %s\n", f.source.c_str(), f.drawn.line().c_str());
+    std::fflush(stdout);
+}
 
-settled handle(const setup& s, const folder& work, finding& f, std::string& text, int& status) {
-    work.remove("check");  // an earlier finding's, that did not hold
-    const folder home = work.make("check");
-    checker c = s.checker_in(home);
-    auto found = [&] {
-        if (f.from == origin::drawn)
-            std::printf("found at case %lld: %s\n", f.case_no, f.drawn.line().c_str());
-        else if (f.from == origin::saved)
-            std::printf("%s still shows it: %s\n", f.source.c_str(), f.drawn.line().c_str());
-        else
-            std::printf("found on %s: %s\n", f.source.c_str(), f.drawn.line().c_str());
-        std::fflush(stdout);
-    };
-    // Past --seconds, one about time is not run again: it stays unsettled.
-    const std::function<bool()> out_of_time = [&s] { return s.time_up(); };
-    if (f.first.timing() && s.time_up()) return settled::unsettled;
-    verdict again = c.check(f.drawn);
-    if (f.from == origin::given && f.first.what == verdict::kind::none) f.first = again;  // checked here first
-    if (f.first.what == verdict::kind::none) {
-        text = std::string(program) + ": no finding on " + f.source + "\n";
-        return settled::no_finding;
-    }
-    if (f.first.finding() && !holds_alone(c, f, again, out_of_time)) return settled::not_held;
-    if (f.first.finding()) found();  // at once: shrinking takes a while
+// A fault of the reference on the finding's file, in the search's check
+// or in `again`, said on standard error. (The search keeps of its check
+// only what it was.)
+void say_reference_fault(const setup& s, const checks& c, const finding& f, const verdict& again) {
     const std::string where = f.from == origin::drawn
                                   ? "case " + std::to_string(f.case_no) + " of seed " + std::to_string(s.o.seed)
                                   : f.source;
-    if (f.first.what == verdict::kind::reference || again.what == verdict::kind::reference) {
-        // (The search keeps of its check only what it was.)
-        const std::string why = again.what == verdict::kind::reference ? describe(again, s.o.timeout)
-                                : f.first.brute_problem.empty()
-                                    ? reference_name(c.reference()) + " failed on it, but not on a second run"
-                                    : f.first.brute_problem + ", but not on a second run";
-        std::fprintf(stderr, "%s: %s: a fault of the reference: %s\n", program, where.c_str(), why.c_str());
-        status = 2;
-        return settled::reported;
+    const std::string why = again.what == verdict::kind::reference ? describe(again, s.o.timeout)
+                            : f.first.brute_problem.empty()
+                                ? reference_name(c.reference()) + " failed on it, but not on a second run"
+                                : f.first.brute_problem + ", but not on a second run";
+    std::fprintf(stderr, "%s: %s: a fault of the reference: %s\n", program, where.c_str(), why.c_str());
+}
+
+// Not the same twice: the search's run and `again` differ, without
+// shrinking. The first run as it was seen (the search keeps only what it
+// was).
+void differs_again(const setup& s, finding& f, const verdict& again) {
+    f.repeat.differ = true;
+    f.repeat.a = seen_in(f.first);
+    if (f.first.fast_ended.empty() && !f.first.wrote) f.repeat.a.ended = describe(f.first, s.o.timeout);
+    f.repeat.b = seen_in(again);
+    f.repeat.b.no = 2;
+}
+
+// The last candidate a shrink kept: its bytes and its check.
+struct shown {
+    std::string text;
+    verdict v;
+};
+
+// f.drawn shrunk into f.kept (f.tries, f.cut_short), under the margins
+// of its kind of finding; what the last candidate kept showed.
+shown shrink_drawn(const setup& s, checks& c, finding& f, const std::function<bool()>& out_of_time) {
+    // About time and memory: only files clearly beyond the bound are kept.
+    if (f.first.timing()) c.set_margin(1.5);
+    if (f.first.what == verdict::kind::memory) c.set_margin(1, memory_margin(c, f));
+    shown last;
+    f.kept = shrink(
+        f.drawn,
+        [&](const score_file& candidate) {
+            verdict v = c.check(candidate);
+            if (!v.same_kind(f.first)) return false;
+            last.text = candidate.text();
+            last.v = std::move(v);
+            return true;
+        },
+        f.tries, s.least_turns(), out_of_time, &f.cut_short);
+    c.set_margin(1);
+    f.shrunk = true;
+    return last;
+}
+
+// The file kept showed it while shrinking (`last`, where it was the last
+// candidate kept), and not in its check now, f.v: the solver does not do
+// the same every time (a race, say).
+void differs_kept(finding& f, const shown& last) {
+    f.repeat.differ = true;
+    if (f.kept.text() == last.text) {
+        f.repeat.a = seen_shrinking(last.v);
+    } else {  // (seen before, as the shrink took it: of its run, the kind)
+        f.repeat.a.no = 1;
+        f.repeat.a.what = f.first.what;
+        f.repeat.a.code = f.first.code;
+        f.repeat.a.ended = f.first.what == verdict::kind::differ ? "gives another list" : f.first.fast_ended;
     }
-    f.kept = f.drawn;
-    f.v = again;
-    if (!again.same_kind(f.first)) {
-        // Not the same twice: the runs that differ, without shrinking.
-        // The first run as it was seen (the search keeps only what it was).
-        f.luck.differ = true;
-        f.luck.a = seen_in(f.first);
-        if (f.first.fast_ended.empty() && !f.first.wrote) f.luck.a.ended = describe(f.first, s.o.timeout);
-        f.luck.b = seen_in(again);
-        f.luck.b.no = 2;
-    } else {
-        f.first = again;  // with all it says
-        if (s.o.shrink) {
-            // About time and memory: only files clearly beyond the bound are kept.
-            if (f.first.timing()) c.set_margin(1.5);
-            if (f.first.what == verdict::kind::memory) c.set_margin(1, memory_margin(c, f));
-            // The check of the last candidate that showed it, and its bytes.
-            std::string shown_text;
-            verdict shown_v;
-            f.kept = shrink(
-                f.drawn,
-                [&](const score_file& candidate) {
-                    verdict v = c.check(candidate);
-                    if (!v.same_kind(f.first)) return false;
-                    shown_text = candidate.text();
-                    shown_v = std::move(v);
-                    return true;
-                },
-                f.tries, s.least_turns(), out_of_time, &f.cut_short);
-            c.set_margin(1);
-            f.shrunk = true;
-            if (f.kept == f.drawn) {
-                f.v = again;  // nothing smaller: checked (and settled) already
-            } else if (f.first.timing() && s.time_up()) {
-                // Not run again alone: the file as drawn, which was.
-                f.kept = f.drawn;
-                f.v = again;
-                f.kept_drawn = f.smaller_unsettled = true;
-            } else if (!f.first.timing() && s.time_up() && f.kept.text() == shown_text) {
-                f.v = std::move(shown_v);  // out of time: the shrink's own check of it
-            } else {
-                f.v = c.check(f.kept);  // the verdict of the file kept, not of the last one tried
-                if (f.first.timing() &&
-                    !(f.v.same_kind(f.first) && holds(c, f.kept, f.first, out_of_time, &f.settled_short))) {
-                    f.kept = f.drawn;
-                    f.v = again;
-                    f.kept_drawn = true;
-                } else if (!f.first.timing() && !f.v.same_kind(f.first)) {
-                    // The file kept showed it while shrinking, and not now: the
-                    // solver does not do the same every time (a race, say).
-                    f.luck.differ = true;
-                    if (f.kept.text() == shown_text) {
-                        f.luck.a = seen_shrinking(shown_v);
-                    } else {  // (seen before, as the shrink took it: of its run, the kind)
-                        f.luck.a.no = 1;
-                        f.luck.a.what = f.first.what;
-                        f.luck.a.code = f.first.code;
-                        f.luck.a.ended =
-                            f.first.what == verdict::kind::differ ? "gives another list" : f.first.fast_ended;
-                    }
-                    f.luck.b = seen_in(f.v);
-                    f.luck.b.no = 2;
-                }
-            }
-        }
-        if (!f.luck.differ && !f.v.timing() && f.v.same_kind(f.first) && !s.time_up()) f.luck = repeat(c, f.kept, f.v);
+    f.repeat.b = seen_in(f.v);
+    f.repeat.b.no = 2;
+}
+
+// The verdict of the file kept, f.v, not of the last one tried. One about
+// time keeps the file as drawn (checked as `again`, and settled) where the
+// smaller one does not hold once settled, or --seconds ran out before it
+// was settled; past --seconds, any other takes the shrink's own check.
+void check_kept(const setup& s, checks& c, finding& f, const verdict& again, shown& last,
+                const std::function<bool()>& out_of_time) {
+    if (f.kept == f.drawn) {
+        f.v = again;  // nothing smaller: checked (and settled) already
+        return;
     }
-    // Turn by turn, where that shows something: not for a solver too slow
-    // on the whole file (each turn alone would cost as much again), nor
-    // for one that does not do the same every time, nor past --seconds.
-    if (!f.v.timing() && !f.luck.differ && !s.time_up()) f.why = explain(c, f.kept, s.o.large);
-    if (!f.luck.differ && !s.time_up()) f.layout_note = layout_note(c, f, s.o.timeout);
+    if (f.first.timing() && s.time_up()) {
+        // Not settled: the file as drawn, which was.
+        f.kept = f.drawn;
+        f.v = again;
+        f.kept_drawn = f.smaller_unsettled = true;
+        return;
+    }
+    if (!f.first.timing() && s.time_up() && f.kept.text() == last.text) {
+        f.v = std::move(last.v);  // out of time: the shrink's own check of it
+        return;
+    }
+    f.v = c.check(f.kept);
+    if (f.first.timing() && !(f.v.same_kind(f.first) && settle(c, f.kept, f.first, out_of_time, &f.settled_short))) {
+        f.kept = f.drawn;
+        f.v = again;
+        f.kept_drawn = true;
+    } else if (!f.first.timing() && !f.v.same_kind(f.first)) {
+        differs_kept(f, last);
+    }
+}
+
+// The report of `f` in `text`, status 1, saved first where findings are
+// kept. A save that failed: the report on standard output at once, then
+// the status of its trouble.
+settled report(const setup& s, finding& f, std::string& text, int& status) {
     carried problem;  // a save that failed: the report, then its trouble
     try {
         if (f.from != origin::saved && s.o.keep)
@@ -205,6 +212,53 @@ settled handle(const setup& s, const folder& work, finding& f, std::string& text
         status = end_for(problem, program).status;
     }
     return settled::reported;
+}
+
+}  // namespace
+
+settled handle(const setup& s, const folder& work, finding& f, std::string& text, int& status) {
+    work.remove("check");  // an earlier finding's, that did not hold
+    const folder home = work.make("check");
+    checker c = s.checker_in(home);
+    return handle(s, c, f, text, status);
+}
+
+settled handle(const setup& s, checks& c, finding& f, std::string& text, int& status) {
+    // Past --seconds, one about time is not settled: it stays unsettled.
+    const std::function<bool()> out_of_time = [&s] { return s.time_up(); };
+    if (f.first.timing() && s.time_up()) return settled::unsettled;
+    const verdict again = c.check(f.drawn);
+    if (f.from == origin::given && f.first.what == verdict::kind::none) f.first = again;  // checked here first
+    if (f.first.what == verdict::kind::none) {
+        text = std::string(program) + ": no finding on " + f.source + "\n";
+        return settled::no_finding;
+    }
+    if (f.first.finding() && !settle_first(c, f, again, out_of_time)) return settled::not_held;
+    if (f.first.finding()) say_found(f);
+    if (f.first.what == verdict::kind::reference || again.what == verdict::kind::reference) {
+        say_reference_fault(s, c, f, again);
+        status = 2;
+        return settled::reported;
+    }
+    f.kept = f.drawn;
+    f.v = again;
+    if (!again.same_kind(f.first)) {
+        differs_again(s, f, again);
+    } else {
+        f.first = again;  // with all it says
+        if (s.o.shrink) {
+            shown last = shrink_drawn(s, c, f, out_of_time);
+            check_kept(s, c, f, again, last, out_of_time);
+        }
+        if (!f.repeat.differ && !f.v.timing() && f.v.same_kind(f.first) && !s.time_up())
+            f.repeat = repeat(c, f.kept, f.v);
+    }
+    // Turn by turn, where that shows something: not for a solver too slow
+    // on the whole file (each turn alone would cost as much again), nor
+    // for one that does not do the same every time, nor past --seconds.
+    if (!f.v.timing() && !f.repeat.differ && !s.time_up()) f.why = explain(c, f.kept, s.o.large);
+    if (!f.repeat.differ && !s.time_up()) f.layout_note = layout_note(c, f, s.o.timeout);
+    return report(s, f, text, status);
 }
 
 bool saved_finding(const setup& s, const folder& work, const std::string& in, finding& f, std::string& said) {

@@ -12,7 +12,7 @@ namespace {
 
 // Whether the fast solver, which failed on `f`, ends well with the file on
 // its standard input too: then it reads that, not its file.
-bool reads_standard_input(checker& c, const score_file& f) {
+bool reads_standard_input(checks& c, const score_file& f) {
     const outcome o = c.run(c.fast(), f, false, true);
     return o.run.how == run_result::end::exited && o.run.code == 0;
 }
@@ -25,7 +25,7 @@ score_file trial_file() {
     return f;
 }
 
-verdict trial(checker& c, const score_file& f) {
+verdict trial(checks& c, const score_file& f) {
     verdict v = c.check(f);
     const std::string fast = "the fast solver '" + c.fast().program + "' ";
     switch (v.what) {
@@ -60,7 +60,7 @@ verdict trial(checker& c, const score_file& f) {
     return v;
 }
 
-void check_reach(checker& c, const setup& s) {
+void check_reach(checks& c, const setup& s) {
     // Every span of three turns is n(n + 1) / 2 a turn at the most (t of n
     // or more, as drawn); timed on a smaller file, and scaled.
     const int n0 = 3000;

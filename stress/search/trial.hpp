@@ -4,7 +4,7 @@
 // every file; and the limits checked that would otherwise fail later.
 #pragma once
 
-#include "stress/check/checker.hpp"
+#include "stress/check/checks.hpp"
 #include "stress/setup/setup.hpp"
 
 namespace quibbet::stress {
@@ -19,11 +19,11 @@ score_file trial_file();
 // list, say; not one that left a process running, which was to write it).
 // Any other fault on the trial file is a finding like any
 // other: its verdict is returned (kind none: the trial passed).
-verdict trial(checker& c, const score_file& f);
+verdict trial(checks& c, const score_file& f);
 
 // Throws user_error when the brute-force solver cannot be expected to finish
 // the largest files --max-n draws within the timeout (measured on a
 // smaller one), saying which n it can reach.
-void check_reach(checker& c, const setup& s);
+void check_reach(checks& c, const setup& s);
 
 }  // namespace quibbet::stress

@@ -12,7 +12,6 @@
 
 #include "stress/case/draw.hpp"
 #include "stress/case/shrink.hpp"
-#include "stress/finding/explain.hpp"
 
 namespace quibbet::stress {
 namespace {
@@ -249,25 +248,5 @@ TEST(Shrink, TakesAboutThirtyTriesForOneLargeScore) {
     EXPECT_LT(tries, 48);
 }
 
-// The span a one-turn count list shows, or that it shows none.
-TEST(Explain, SpanOfAOneTurnList) {
-    struct row {
-        const char* list;
-        int n;
-        bool one;
-        int l, r;
-    } rows[] = {
-        {"1 1 0 ", 3, true, 0, 2},    {"0 0 1 ", 3, true, 2, 3},   {"0 0 ", 2, true, 0, 0}, {"", 0, true, 0, 0},
-        {"0 1 0 1 ", 4, false, 0, 0}, {"2 0 ", 2, false, 0, 0},    {"1 1", 3, false, 0, 0}, {"1 1 1 1", 3, false, 0, 0},
-        {"1 x ", 2, false, 0, 0},     {"1\n1\r\n", 2, true, 0, 2},
-    };
-    for (const row& w : rows) {
-        int l = -1, r = -1;
-        EXPECT_EQ(span_of(w.list, w.n, l, r), w.one) << w.list;
-        if (w.one) {
-            EXPECT_EQ(std::make_pair(l, r), std::make_pair(w.l, w.r)) << w.list;
-        }
-    }
-}
 }  // namespace
 }  // namespace quibbet::stress

@@ -44,7 +44,7 @@ TEST(FindingText, RunsThatDifferAreShownWhereTheyPart) {
     setup s;
     finding f = given(verdict::kind::differ);
     f.v.expected = "1 0 ";
-    f.luck.differ = true;
+    f.repeat.differ = true;
     const struct {
         const char* what;
         run_seen a, b;
@@ -63,8 +63,8 @@ TEST(FindingText, RunsThatDifferAreShownWhereTheyPart) {
          "'1 0 xy'\nthe two 7.out files differ from byte 6 on (run 1 has 'x', run 5 has 'y')\n"},
     };
     for (const auto& row : rows) {
-        f.luck.a = row.a;
-        f.luck.b = row.b;
+        f.repeat.a = row.a;
+        f.repeat.b = row.b;
         const std::string r = report_text(s, f, true);
         EXPECT_NE(r.find(row.said), std::string::npos) << row.what << ":\n" << r;
     }
