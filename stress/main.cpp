@@ -11,9 +11,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <random>
+#include <cstring>
+#include <optional>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -22,12 +23,12 @@
 #define isatty _isatty
 #else
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
 #include "common/command_line.hpp"
 #include "stress/check/checker.hpp"
+#include "stress/check/verdict.hpp"
 #include "stress/errors.hpp"
 #include "stress/finding/pipeline.hpp"
 #include "stress/finding/save.hpp"
@@ -35,8 +36,8 @@
 #include "stress/search/search.hpp"
 #include "stress/search/trial.hpp"
 #include "stress/setup/options.hpp"
+#include "stress/setup/setup.hpp"
 #include "stress/system/contain.hpp"
-#include "stress/system/find_program.hpp"
 #include "stress/system/folder.hpp"
 #include "stress/system/stops.hpp"
 
@@ -51,246 +52,259 @@ bool passed_over(settled r) { return r == settled::not_held || r == settled::uns
 
 int usage_error(const std::string& what) { return end_for({carried::kind::user, 0, what}, program).status; }
 
-int run(int argc, char** argv) {
-    setup s;
+// The bytes of the largest file a run is given: the file --file gives
+// (f's), or the most a drawn or generated case may hold.
+long long largest_input(const setup& s, const finding& f) {
+    if (!s.o.file.empty()) return static_cast<long long>(f.drawn.text().size());
+    return verdict::most_input(s.o.large || !s.o.gen.empty() ? most_generated : 3LL * s.o.max_n);
+}
+
+// The run set up from its command line and the machine, f.drawn the file
+// --file gives, and the stop signals watched; or the status the program
+// ends with, said, where it cannot go on.
+std::optional<int> set_up(int argc, char** argv, setup& s, finding& f) {
     if (const std::string what = parse(argc, argv, s.o); !what.empty()) return usage_error(what);
-    const std::string beside = own_folder();
-    s.self = beside + program + program_suffix;
-    std::string why;
-    s.fast = find_program(s.o.fast.empty() ? beside + "quibbet" + program_suffix : s.o.fast, why);
-    if (s.fast.empty()) return usage_error("cannot run the fast solver '" + s.o.fast + "': " + why);
-    const std::string& given = s.o.large ? s.o.reference : s.o.brute;
-    s.reference =
-        find_program(given.empty() ? beside + (s.o.large ? "quibbet" : "quibbet_brute") + program_suffix : given, why);
-    if (s.reference.empty())
-        return usage_error("cannot run the " + std::string(s.o.large ? "reference '" : "brute-force solver '") + given +
-                           "': " + why);
-    if (!s.o.gen.empty()) {
-        s.gen = find_program(s.o.gen, why);
-        if (s.gen.empty()) return usage_error("cannot run the generator '" + s.o.gen + "': " + why);
-    }
-    finding f;
+    if (const std::string what = find_programs(s); !what.empty()) return usage_error(what);
     if (!s.o.file.empty())
         if (const std::string what = read_turns(s.o.file, f.drawn, s.o.large); !what.empty())
             return usage_error("cannot read " + s.o.file + ": " + what);
     try {
         if (s.o.keep) check_save_folder(s.o.save);
         if (!s.o.save_tests.empty()) check_save_folder(s.o.save_tests, "--save-tests");
-    } catch (...) {
-        return end_for(carry_current(), program).status;
-    }
-    if (!s.o.seeded)
-        s.o.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
-                   std::random_device{}();
-    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-    long long jobs = std::min(s.o.jobs > 0 ? s.o.jobs : static_cast<long long>(processors), s.o.cases);
-    // The machine's memory, in bytes (0: not known here).
-    long long machine = 0;
-#if defined(_SC_PHYS_PAGES)
-    if (const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE); pages > 0 && page > 0)
-        machine = static_cast<long long>(pages) * page;
-#endif
-    // Memory: 256 MiB a run, as judges give, or less, so that twice that
-    // for every job (each run's hard bound) fits in the machine's memory.
-    long long memory_mib = default_memory_mib;
-    if (machine > 0) memory_mib = std::min(memory_mib, std::max(16LL, (machine >> 20) / (2 * jobs)));
-    s.memory = (s.o.memory > 0 ? s.o.memory : memory_mib) << 20;
-    const long long input = !s.o.file.empty()               ? static_cast<long long>(f.drawn.text().size())
-                            : s.o.large || !s.o.gen.empty() ? verdict::most_input(most_generated)
-                                                            : verdict::most_input(3LL * s.o.max_n);
-    s.folder_bytes = verdict::folder_room(input);
-    // Every job's memory bound, twice over, and its folder (a tmpfs, where
-    // solvers run in a sandbox) side by side fit in the machine's memory:
-    // fewer jobs where they do not, said once.
-    if (machine > 0) {
-        const long long each = 2 * s.memory + s.folder_bytes;
-        if (const long long fit = std::max(1LL, machine / each); jobs > fit) {
-            std::fprintf(stderr,
-                         "%s: %lld job%s, not %lld: the memory bound of each, twice over, and its folder (%lld MiB a "
-                         "job) fit in the machine's %lld MiB only so\n",
-                         program, fit, fit == 1 ? "" : "s", jobs, each >> 20, machine >> 20);
-            jobs = fit;
-        }
-    }
-#if !defined(_WIN32)
-    if (struct rlimit st{}; ::getrlimit(RLIMIT_STACK, &st) == 0)
-        s.stack = st.rlim_cur == RLIM_INFINITY ? -1 : static_cast<long long>(st.rlim_cur);
-    // A file-size limit below what a run may write would make a solver
-    // that writes less than its bound look as if it wrote more: said now.
-    if (struct rlimit fs{}; ::getrlimit(RLIMIT_FSIZE, &fs) == 0 && fs.rlim_max != RLIM_INFINITY &&
-                            static_cast<long long>(fs.rlim_max) <= largest_file_of(input)) {
-        std::fprintf(stderr,
-                     "%s: the file-size limit in force (%llu bytes, ulimit -f) is below the %lld bytes a run may "
-                     "write to a file; raise it (ulimit -f unlimited)\n",
-                     program, static_cast<unsigned long long>(fs.rlim_max), largest_file_of(input));
-        return 2;
-    }
-#endif
-
-    int status = 0;
-    int stop = 0;  // the stop signal that ended the work
-    std::string text;
-    try {
+        choose_seed(s.o);
+        bound_runs(s, largest_input(s, f));
         watch_stops();
     } catch (...) {
         return end_for(carry_current(), program).status;
     }
-    folder work;
-    try {
-        work = folder::make_work();
-        decide_containment(work, {s.fast, s.reference, s.gen});
-        if (const std::string line = uncontained_line(contained()); !line.empty())
-            std::fprintf(stderr, "%s\n", line.c_str());
-        {
-            // Both solvers on a small fixed file first: a solver that cannot
-            // be run as given is said at once.
-            const folder home = work.make("trial");
-            checker c = s.checker_in(home);
-            check_reach(c, s);
-            const verdict v = trial(c, trial_file());
-            if (v.finding() && s.o.file.empty()) {  // --file: the file given decides
-                f.from = origin::trial;
-                f.drawn = trial_file();
-                f.source = "a trial file (README's worked example)";
-                f.first = v;
-            }
-        }
-        // The findings about time that did not hold when run again alone,
-        // and those --seconds ran out on before they could be.
-        long long not_held = 0, unsettled = 0;
-        if (f.first.finding()) {
-            const settled r = handle(s, work, f, text, status);
-            if (r == settled::not_held) ++not_held, f = finding{};
-            if (r == settled::unsettled) ++unsettled, f = finding{};
-        }
-        if (status == 0 && s.o.file.empty() && s.o.keep) {
-            // The findings saved by earlier runs, each: first, whether they
-            // still show (after a fix, that is the first thing to know); the
-            // first one that does is reported.
-            finding shows;
-            for (const kept_finding& k : kept_findings(s.o.save)) {
-                finding g;
-                std::string said;
-                if (saved_finding(s, work, k.folder, g, said)) {
-                    if (shows.saved_in.empty())
-                        shows = g;
-                    else
-                        said = std::string(program) + ": the saved finding in " + k.folder +
-                               " still shows too: " + describe(g.first, s.o.timeout) + "\n";
-                }
-                std::fputs(said.c_str(), stdout);
-                std::fflush(stdout);
-            }
-            if (!shows.saved_in.empty()) {
-                f = shows;
-                f.from = origin::saved;
-                f.source = "the saved finding in " + f.saved_in;
-                const settled r = handle(s, work, f, text, status);
-                if (passed_over(r)) {
-                    std::printf("%s: the saved finding in %s %s: %s once, %s\n", program, f.saved_in.c_str(),
-                                r == settled::not_held ? "no longer shows" : "is not settled",
-                                describe(f.first, s.o.timeout).c_str(),
-                                r == settled::not_held ? "but not when run again"
-                                                       : "and --seconds ran out before it was run again alone");
-                    std::fflush(stdout);
-                    f = finding{};
-                }
-            }
-        }
-        if (status != 0) {
-            // Reported above.
-        } else if (!s.o.file.empty()) {
-            f.from = origin::given;
-            f.source = s.o.file + (s.o.large ? "" : " (first three turns)");
-            const settled r = handle(s, work, f, text, status);
-            if (passed_over(r))
-                text = std::string(program) + ": no finding on " + f.source + ": " + describe(f.first, s.o.timeout) +
-                       (r == settled::not_held ? " once, but not when run again alone\n"
-                                               : " once, and --seconds ran out before it was run again alone\n");
-        } else {
-            const bool terminal = isatty(2) != 0;
-            long long from = 1;
-            for (;;) {
-                const search_result r = search(s, work, static_cast<int>(jobs), from, terminal, [&](long long done) {
-                    const double elapsed = std::chrono::duration<double>(clock_type::now() - s.started).count();
-                    char left[48] = "";
-                    if (s.o.seconds > 0)
-                        std::snprintf(left, sizeof left, ", %.0f s left", std::max(0.0, s.o.seconds - elapsed));
-                    std::fprintf(stderr, "\r%s: seed %llu, %lld of %lld cases, %.0f/s%s\033[K", program,
-                                 static_cast<unsigned long long>(s.o.seed), from - 1 + done, s.o.cases,
-                                 elapsed > 0 ? static_cast<double>(from - 1 + done) / elapsed : 0.0, left);
-                });
-                if (terminal) std::fputs("\r\033[K", stderr);
-                if (r.first == 0) {
-                    // Every case before `from` was compared, and each one from there on.
-                    char line[160];
-                    std::snprintf(line, sizeof line, "%s: no finding in %lld cases (seed %llu, %.1f s", program,
-                                  from - 1 + r.done, static_cast<unsigned long long>(s.o.seed),
-                                  std::chrono::duration<double>(clock_type::now() - s.started).count());
-                    text = line;
-                    if (not_held != 0)
-                        text += "; " + std::to_string(not_held) + (not_held == 1 ? " case" : " cases") +
-                                " needed a second run: a finding about time that did not hold when run again alone";
-                    if (unsettled != 0)
-                        text += "; " + std::to_string(unsettled) + (unsettled == 1 ? " case" : " cases") +
-                                " about time not run again alone: --seconds ran out first";
-                    text += ")\n";
-                    // What the brute-force solver cannot take is for --large.
-                    if (!s.o.large)
-                        text += "not tried: more than " + std::to_string(turns) + " turns, " +
-                                (s.gen.empty() ? "more than " + std::to_string(s.o.max_n) + " positions, " : "") +
-                                "the solver's speed beside quibbet's; --large tries them\n";
-                    break;
-                }
-                f = finding{};
-                f.case_no = r.first;
-                {
-                    const folder home = work.make("generate");
-                    checker c = s.checker_in(home);
-                    f.drawn = case_file(s, c, r.first, true);
-                }
-                work.remove("generate");
-                f.first.what = r.what;
-                f.first.code = r.code;
-                const settled kept = handle(s, work, f, text, status);
-                if (!passed_over(kept)) break;
-                // Not a finding: the search goes on after it (past --seconds,
-                // to say so).
-                ++(kept == settled::not_held ? not_held : unsettled);
-                from = r.first + 1;
-            }
-        }
-    } catch (...) {
-        const ending e = end_for(carry_current(), program);
-        status = e.status;
-        stop = e.sig;
+    return std::nullopt;
+}
+
+// What the work comes to as it goes: its status, the report, and the
+// findings about time passed over: those that did not hold when run again
+// alone, and those --seconds ran out on before they could be.
+struct report {
+    int status = 0;
+    std::string text;  // what goes on standard output at the end
+    long long not_held = 0, unsettled = 0;
+
+    void count(settled how) { ++(how == settled::not_held ? not_held : unsettled); }
+};
+
+// Solvers contained as far as the system allows, and what is missing
+// said at the start.
+void contain_solvers(const setup& s, const folder& work) {
+    decide_containment(work, {s.fast, s.reference, s.gen});
+    if (const std::string line = uncontained_line(contained()); !line.empty())
+        std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// Both solvers on a small fixed file first: a solver that cannot be run as
+// given is said at once. A finding there is f's (with --file, the file
+// given decides).
+void try_trial(const setup& s, const folder& work, finding& f) {
+    const folder home = work.make("trial");
+    checker c = s.checker_in(home);
+    check_reach(c, s);
+    const verdict v = trial(c, trial_file());
+    if (v.finding() && s.o.file.empty()) {
+        f.from = origin::trial;
+        f.drawn = trial_file();
+        f.source = "a trial file (README's worked example)";
+        f.first = v;
     }
-    // Nothing is left behind, whatever came of it; then what it found.
+}
+
+// The findings saved by earlier runs, each: first, whether they still
+// show (after a fix, that is the first thing to know). The first one that
+// does is returned (saved_in empty: none); each other one is said.
+finding first_saved_showing(const setup& s, const folder& work) {
+    finding shows;
+    for (const kept_finding& k : kept_findings(s.o.save)) {
+        finding g;
+        std::string said;
+        if (saved_finding(s, work, k.folder, g, said)) {
+            if (shows.saved_in.empty())
+                shows = g;
+            else
+                said = std::string(program) + ": the saved finding in " + k.folder +
+                       " still shows too: " + describe(g.first, s.o.timeout) + "\n";
+        }
+        std::fputs(said.c_str(), stdout);
+        std::fflush(stdout);
+    }
+    return shows;
+}
+
+// The first saved finding that still shows, handled as f; one that does
+// not hold when run again is said, and is no finding.
+void handle_saved(const setup& s, const folder& work, finding& f, report& r) {
+    finding shows = first_saved_showing(s, work);
+    if (shows.saved_in.empty()) return;
+    f = shows;
+    f.from = origin::saved;
+    f.source = "the saved finding in " + f.saved_in;
+    const settled how = handle(s, work, f, r.text, r.status);
+    if (!passed_over(how)) return;
+    std::printf("%s: the saved finding in %s %s: %s once, %s\n", program, f.saved_in.c_str(),
+                how == settled::not_held ? "no longer shows" : "is not settled",
+                describe(f.first, s.o.timeout).c_str(),
+                how == settled::not_held ? "but not when run again"
+                                         : "and --seconds ran out before it was run again alone");
+    std::fflush(stdout);
+    f = finding{};
+}
+
+// The file --file gives, f, handled: its finding, or the line that says
+// it is none after all.
+void handle_given(const setup& s, const folder& work, finding& f, report& r) {
+    f.from = origin::given;
+    f.source = s.o.file + (s.o.large ? "" : " (first three turns)");
+    const settled how = handle(s, work, f, r.text, r.status);
+    if (passed_over(how))
+        r.text = std::string(program) + ": no finding on " + f.source + ": " + describe(f.first, s.o.timeout) +
+                 (how == settled::not_held ? " once, but not when run again alone\n"
+                                           : " once, and --seconds ran out before it was run again alone\n");
+}
+
+// The search's progress, on standard error where it is a terminal:
+// `compared` cases of all, their rate, and the seconds left.
+void say_progress(const setup& s, long long compared) {
+    const double elapsed = std::chrono::duration<double>(clock_type::now() - s.started).count();
+    char left[48] = "";
+    if (s.o.seconds > 0) std::snprintf(left, sizeof left, ", %.0f s left", std::max(0.0, s.o.seconds - elapsed));
+    std::fprintf(stderr, "\r%s: seed %llu, %lld of %lld cases, %.0f/s%s\033[K", program,
+                 static_cast<unsigned long long>(s.o.seed), compared, s.o.cases,
+                 elapsed > 0 ? static_cast<double>(compared) / elapsed : 0.0, left);
+}
+
+// The report of a search with no finding in `compared` cases, with the
+// findings about time it passed over, and what it did not try.
+std::string no_finding_text(const setup& s, long long compared, const report& r) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%s: no finding in %lld cases (seed %llu, %.1f s", program, compared,
+                  static_cast<unsigned long long>(s.o.seed),
+                  std::chrono::duration<double>(clock_type::now() - s.started).count());
+    std::string text = line;
+    if (r.not_held != 0)
+        text += "; " + std::to_string(r.not_held) + (r.not_held == 1 ? " case" : " cases") +
+                " needed a second run: a finding about time that did not hold when run again alone";
+    if (r.unsettled != 0)
+        text += "; " + std::to_string(r.unsettled) + (r.unsettled == 1 ? " case" : " cases") +
+                " about time not run again alone: --seconds ran out first";
+    text += ")\n";
+    // What the brute-force solver cannot take is for --large.
+    if (!s.o.large)
+        text += "not tried: more than " + std::to_string(turns) + " turns, " +
+                (s.gen.empty() ? "more than " + std::to_string(s.o.max_n) + " positions, " : "") +
+                "the solver's speed beside quibbet's; --large tries them\n";
+    return text;
+}
+
+// The finding the search came to: its case's file, drawn again (or
+// generated, twice), and its verdict.
+finding case_finding(const setup& s, const folder& work, const search_result& found) {
+    finding f;
+    f.case_no = found.first;
+    {
+        const folder home = work.make("generate");
+        checker c = s.checker_in(home);
+        f.drawn = case_file(s, c, found.first, true);
+    }
+    work.remove("generate");
+    f.first.what = found.what;
+    f.first.code = found.code;
+    return f;
+}
+
+// The search, from case 1, until a finding is kept (f, handled) or every
+// case is compared (the report says so). A finding passed over is no
+// finding: the search goes on after it (past --seconds, to say so).
+void search_cases(const setup& s, const folder& work, finding& f, report& r) {
+    const bool terminal = isatty(2) != 0;
+    long long from = 1;
+    for (;;) {
+        const search_result found = search(s, work, s.jobs, from, terminal,
+                                           [&](long long done) { say_progress(s, from - 1 + done); });
+        if (terminal) std::fputs("\r\033[K", stderr);
+        // Every case before `from` was compared, and each one from there on.
+        if (found.first == 0) {
+            r.text = no_finding_text(s, from - 1 + found.done, r);
+            return;
+        }
+        f = case_finding(s, work, found);
+        const settled how = handle(s, work, f, r.text, r.status);
+        if (!passed_over(how)) return;
+        r.count(how);
+        from = found.first + 1;
+    }
+}
+
+// The work: the trial, then the saved findings (unless --no-save), then
+// the file given or the search. The first finding reported ends it.
+void work_in(const setup& s, const folder& work, finding& f, report& r) {
+    contain_solvers(s, work);
+    try_trial(s, work, f);
+    if (f.first.finding())
+        if (const settled how = handle(s, work, f, r.text, r.status); passed_over(how)) r.count(how), f = finding{};
+    if (r.status == 0 && s.o.file.empty() && s.o.keep) handle_saved(s, work, f, r);
+    if (r.status != 0) return;  // reported
+    if (!s.o.file.empty())
+        handle_given(s, work, f, r);
+    else
+        search_cases(s, work, f, r);
+}
+
+// Nothing is left behind, whatever came of the work: its folder removed
+// (a failure there, the first trouble, is the report); then a stop signal
+// (`stop`, the one that ended the work) ends the program.
+void leave_nothing(folder& work, report& r, int stop) {
     try {
         work.remove_work();
     } catch (...) {
         const carried c = carry_current();
-        if (stop == 0 && status < 2) status = end_for(c, program).status;  // one line: the first trouble
-        text.clear();
+        if (stop == 0 && r.status < 2) r.status = end_for(c, program).status;  // one line: the first trouble
+        r.text.clear();
     }
     if (const int sig = stop != 0 ? stop : stop_signal()) end_by(sig);
-    // The kept findings as tests, once the report is whole.
-    if (status < 2 && !s.o.save_tests.empty()) {
-        try {
-            const std::vector<long long> written = save_tests(s.o.save, s.o.save_tests);
-            std::string names;
-            for (const long long k : written) names += (names.empty() ? "" : ", ") + std::to_string(k);
-            text += std::string(program) + ": " + std::to_string(written.size()) +
-                    (written.size() == 1 ? " finding" : " findings") + " written as tests in " + s.o.save_tests +
-                    (written.empty() ? "" : " (N.in and N.out, N: " + names + ")") + "\n";
-        } catch (...) {
-            std::fputs(text.c_str(), stdout);
-            text.clear();
-            status = end_for(carry_current(), program).status;
-        }
+}
+
+// The kept findings as tests (--save-tests), once the report is whole.
+void write_tests(const setup& s, report& r) {
+    if (r.status >= 2 || s.o.save_tests.empty()) return;
+    try {
+        const std::vector<long long> written = save_tests(s.o.save, s.o.save_tests);
+        std::string names;
+        for (const long long k : written) names += (names.empty() ? "" : ", ") + std::to_string(k);
+        r.text += std::string(program) + ": " + std::to_string(written.size()) +
+                  (written.size() == 1 ? " finding" : " findings") + " written as tests in " + s.o.save_tests +
+                  (written.empty() ? "" : " (N.in and N.out, N: " + names + ")") + "\n";
+    } catch (...) {
+        std::fputs(r.text.c_str(), stdout);
+        r.text.clear();
+        r.status = end_for(carry_current(), program).status;
     }
-    std::fputs(text.c_str(), stdout);
-    return status;
+}
+
+int run(int argc, char** argv) {
+    setup s;
+    finding f;
+    if (const std::optional<int> ended = set_up(argc, argv, s, f)) return *ended;
+    report r;
+    int stop = 0;  // the stop signal that ended the work
+    folder work;
+    try {
+        work = folder::make_work();
+        work_in(s, work, f, r);
+    } catch (...) {
+        const ending e = end_for(carry_current(), program);
+        r.status = e.status;
+        stop = e.sig;
+    }
+    leave_nothing(work, r, stop);
+    write_tests(s, r);
+    std::fputs(r.text.c_str(), stdout);
+    return r.status;
 }
 
 }  // namespace

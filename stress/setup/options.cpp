@@ -182,6 +182,103 @@ bool unsigned64(const char* s, std::uint64_t& v) {
     return true;
 }
 
+// Sets the option of code c where it takes no value (--help and --version
+// aside): true, or false for any other.
+bool set_flag(int c, options& o) {
+    switch (c) {
+        case code::no_shrink: o.shrink = false; return true;
+        case code::no_save: o.keep = false; return true;
+        case code::large: o.large = true; return true;
+        default: return false;
+    }
+}
+
+// Where the option of code c keeps its value, where it is a text (--save
+// also notes that it was given); null for any other.
+std::string* text_of(int c, options& o) {
+    switch (c) {
+        case code::fast: return &o.fast;
+        case code::brute: return &o.brute;
+        case code::save: o.save_given = true; return &o.save;
+        case code::save_tests: return &o.save_tests;
+        case code::file: return &o.file;
+        case code::gen: return &o.gen;
+        case code::reference: return &o.reference;
+        default: return nullptr;
+    }
+}
+
+// Sets the option of code c, a number, named `name`, to `v`: an empty
+// string, or the line that says what is wrong with it.
+std::string set_number(int c, const std::string& name, const char* v, options& o) {
+    long long x = 0;
+    std::string bad = "option '" + name;
+    bad += "': '" + std::string(v);
+    bad += "' is not ";
+    switch (c) {
+        case code::cases:
+            if (!whole(v, 1, 1000000000000LL, x)) return bad + "a number of cases from 1";
+            o.cases = x;
+            break;
+        case code::max_n:
+            if (!whole(v, 0, fast_positions, x))
+                return bad + "a number of positions from 0 to " + std::to_string(fast_positions);
+            o.max_n = static_cast<int>(x);
+            o.max_n_given = true;
+            break;
+        case code::memory:
+            if (!whole(v, 1, 1LL << 30, x)) return bad + "a number of MiB from 1";
+            o.memory = x;
+            break;
+        case code::jobs:
+            if (!whole(v, 1, 1024, x)) return bad + "a number of jobs from 1 to 1024";
+            o.jobs = static_cast<int>(x);
+            break;
+        case code::seconds:
+            if (!seconds(v, o.seconds)) return bad + "a positive number of seconds";
+            break;
+        case code::timeout:
+            if (!seconds(v, o.timeout)) return bad + "a positive number of seconds";
+            break;
+        case code::slow:
+            if (!seconds(v, o.slow) || o.slow <= 1) return bad + "a factor above 1";
+            o.slow_given = true;
+            break;
+        case code::seed:
+            if (!unsigned64(v, o.seed)) return bad + "a seed from 0 to 18446744073709551615";
+            o.seeded = true;
+            break;
+        default: break;
+    }
+    return {};
+}
+
+// Sets the option `t` (not --help or --version), its value in optarg where
+// it takes one: an empty string, or the line that says what is wrong.
+std::string set_option(const ::option& t, options& o) {
+    if (set_flag(t.val, o)) return {};
+    const std::string name = "--" + std::string(t.name), value = optarg;
+    if (std::string* text = text_of(t.val, o); text != nullptr) {
+        if (value.empty()) return "option '" + name + "' needs a value";
+        *text = value;
+        return {};
+    }
+    return set_number(t.val, name, optarg, o);
+}
+
+// The line for options that cannot go together, or for one the mode
+// takes none of; an empty string where they can.
+std::string at_odds(const options& o) {
+    if (!o.large && !o.reference.empty()) return "option '--reference' is for --large; the default mode has --brute";
+    if (!o.large && o.slow_given) return "option '--slow' is for --large; the default mode has --timeout";
+    if (!o.gen.empty() && !o.file.empty()) return "options '--gen' and '--file' both give the files: give one";
+    if (!o.keep && !o.save_tests.empty())
+        return "options '--save-tests' and '--no-save' say opposite things: the tests are the saved findings";
+    if (!o.keep && o.save_given) return "options '--save' and '--no-save' say opposite things: give one";
+    if (o.large && !o.brute.empty()) return "option '--brute' is for the default mode; --large has --reference";
+    return {};
+}
+
 }  // namespace
 
 std::string parse(int argc, char** argv, options& o) {
@@ -216,82 +313,16 @@ std::string parse(int argc, char** argv, options& o) {
         }
         const ::option* t = of(c);
         if (t == nullptr) return refused(at < argc ? argv[at] : "", optopt);
-        switch (c) {
-            case code::help: o.help = true; return {};
-            case code::version: o.version = true; return {};
-            case code::no_shrink: o.shrink = false; continue;
-            case code::no_save: o.keep = false; continue;
-            case code::large: o.large = true; continue;
-            default: break;
+        if (c == code::help || c == code::version) {
+            (c == code::help ? o.help : o.version) = true;
+            return {};
         }
-        const std::string name = "--" + std::string(t->name), value = optarg;
-        std::string* text = nullptr;
-        switch (c) {
-            case code::fast: text = &o.fast; break;
-            case code::brute: text = &o.brute; break;
-            case code::save: text = &o.save, o.save_given = true; break;
-            case code::save_tests: text = &o.save_tests; break;
-            case code::file: text = &o.file; break;
-            case code::gen: text = &o.gen; break;
-            case code::reference: text = &o.reference; break;
-            default: break;
-        }
-        if (text != nullptr) {
-            if (value.empty()) return "option '" + name + "' needs a value";
-            *text = value;
-            continue;
-        }
-        const char* v = optarg;
-        long long x = 0;
-        std::string bad = "option '" + name;
-        bad += "': '" + value;
-        bad += "' is not ";
-        switch (c) {
-            case code::cases:
-                if (!whole(v, 1, 1000000000000LL, x)) return bad + "a number of cases from 1";
-                o.cases = x;
-                break;
-            case code::max_n:
-                if (!whole(v, 0, fast_positions, x))
-                    return bad + "a number of positions from 0 to " + std::to_string(fast_positions);
-                o.max_n = static_cast<int>(x);
-                o.max_n_given = true;
-                break;
-            case code::memory:
-                if (!whole(v, 1, 1LL << 30, x)) return bad + "a number of MiB from 1";
-                o.memory = x;
-                break;
-            case code::jobs:
-                if (!whole(v, 1, 1024, x)) return bad + "a number of jobs from 1 to 1024";
-                o.jobs = static_cast<int>(x);
-                break;
-            case code::seconds:
-                if (!seconds(v, o.seconds)) return bad + "a positive number of seconds";
-                break;
-            case code::timeout:
-                if (!seconds(v, o.timeout)) return bad + "a positive number of seconds";
-                break;
-            case code::slow:
-                if (!seconds(v, o.slow) || o.slow <= 1) return bad + "a factor above 1";
-                o.slow_given = true;
-                break;
-            case code::seed:
-                if (!unsigned64(v, o.seed)) return bad + "a seed from 0 to 18446744073709551615";
-                o.seeded = true;
-                break;
-            default: break;
-        }
+        if (const std::string what = set_option(*t, o); !what.empty()) return what;
     }
     // The words after --, if any: none is an option.
     if (optind < argc) unexpected(argv[optind]);
     if (o.large && !o.max_n_given) o.max_n = fast_positions;
-    if (!o.large && !o.reference.empty()) return "option '--reference' is for --large; the default mode has --brute";
-    if (!o.large && o.slow_given) return "option '--slow' is for --large; the default mode has --timeout";
-    if (!o.gen.empty() && !o.file.empty()) return "options '--gen' and '--file' both give the files: give one";
-    if (!o.keep && !o.save_tests.empty())
-        return "options '--save-tests' and '--no-save' say opposite things: the tests are the saved findings";
-    if (!o.keep && o.save_given) return "options '--save' and '--no-save' say opposite things: give one";
-    if (o.large && !o.brute.empty()) return "option '--brute' is for the default mode; --large has --reference";
+    if (const std::string what = at_odds(o); !what.empty()) return what;
     return stray;
 }
 

@@ -1,5 +1,6 @@
 // A run of quibbet_stress as it was set up: its options, the programs it
-// found, the bounds of its runs, and its clock.
+// found, the bounds of its runs, and its clock; and its setting up from the
+// command line and the machine (setup.cpp).
 #pragma once
 
 #include <chrono>
@@ -29,6 +30,7 @@ struct setup {
     long long folder_bytes = 0;   // bytes a run's folder may hold in all, where it is a sandbox's
     long long stack = 0;          // bytes of stack a solver's main thread may have (-1: no limit; 0: not
                                   // known)
+    int jobs = 1;                 // runs side by side
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 
     // Whether --seconds has run out.
@@ -47,5 +49,36 @@ struct setup {
     score_file draw_case(long long k) const;
     int least_turns() const { return o.large ? 0 : turns; }
 };
+
+// The programs the options name, found into s (and this one, for the
+// replay lines): an empty string, or the line that says which one cannot
+// be run and why.
+std::string find_programs(setup& s);
+
+// The seed, where none is given: from the clock and the system's source of
+// randomness.
+void choose_seed(options& o);
+
+// The bounds of the runs set into s from its options, the machine, and
+// `input`, the bytes of the largest file a run is given: the jobs, the
+// memory a run may have, its folder's bytes, the stack. Where the jobs asked do not fit in the machine's memory,
+// fewer, said on standard error. Throws trouble for a file-size limit in
+// force below what a run may write (a run's verdict would be false).
+void bound_runs(setup& s, long long input);
+
+// What bound_runs reads of the machine.
+struct machine {
+    long long memory = 0;      // bytes (0: not known here)
+    unsigned processors = 1;   // the processors it has, one at least
+    long long stack = 0;       // the stack limit in force, in bytes (-1: none; 0: not known)
+    bool file_size_bound = false;    // whether a file-size limit is in force (hard: ulimit -Hf)
+    unsigned long long file_size = 0;  // that limit, in bytes
+};
+machine this_machine();
+
+// The jobs, the memory and folder bytes of a run, and the stack, set into s
+// from its options, `m`, and `input` (as bound_runs): the line to say at
+// the start when fewer jobs fit than were asked, or an empty string.
+std::string bounds_on(setup& s, const machine& m, long long input);
 
 }  // namespace quibbet::stress

@@ -122,38 +122,27 @@ std::string pass(int fd, const std::function<std::string()>& shown_of) {
     }
 }
 
-// Removes `name` in the folder `at` and all it holds. Going down it keeps
-// the name and identity of each folder on the way, and comes back up by
-// "..", checked against them: no descriptor per level, no link followed,
-// and no more memory a level than that (a path for a message is made only
-// for one).
-void remove_tree(int at, const std::string& name, const std::string& shown_at) {
-    struct stat st {};
-    if (::fstatat(at, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno == ENOENT) return;
-        throw_trouble("cannot look at " + joined(shown_at, name), errno);
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        if (::unlinkat(at, name.c_str(), 0) != 0 && errno != ENOENT)
-            throw_trouble("cannot remove " + joined(shown_at, name), errno);
-        return;
-    }
+// The way down a tree being removed from the folder `at`: the name and
+// identity of each folder on it, from the top.
+struct way_down {
     struct level {
         std::string name;
         dev_t dev;
         ino_t ino;
     };
+    const std::string& shown_at;  // `at`, for a message
     std::vector<level> down;
+
     // The folder `levels` down, named for a message.
-    auto shown_down = [&](std::size_t levels) {
+    std::string shown(std::size_t levels) const {
         std::string s = shown_at;
         for (std::size_t k = 0; k < levels && k < down.size(); ++k) s = joined(s, down[k].name);
         return s;
-    };
-    int fd = -1;
-    // Opens `sub` in the folder `in`, giving it its owner's rights first
-    // where a solver took them away.
-    auto enter = [&](int in, const std::string& sub, const std::function<std::string()>& shown_sub) {
+    }
+
+    // Opens `sub` in the folder `in`, one level further down, giving it its
+    // owner's rights first where a solver took them away.
+    int enter(int in, const std::string& sub, const std::function<std::string()>& shown_sub) {
         int got = ::openat(in, sub.c_str(), dir_flags);
         if (got < 0 && errno == EACCES) {
             struct stat s {};
@@ -173,47 +162,77 @@ void remove_tree(int at, const std::string& name, const std::string& shown_at) {
         }
         down.push_back({sub, s.st_dev, s.st_ino});
         return got;
-    };
-    fd = enter(at, name, [&] { return joined(shown_at, name); });
+    }
+
+    // The folder above `fd`, by "..", once the bottom level is taken off the
+    // way (not at the top): checked to be the one passed on the way down.
+    int up_from(int fd) const {
+        const int up = ::openat(fd, "..", dir_flags);
+        if (up < 0) {
+            const int err = errno;
+            throw_trouble("cannot open " + shown(down.size()), err);
+        }
+        struct stat s {};
+        if (::fstat(up, &s) != 0 || s.st_dev != down.back().dev || s.st_ino != down.back().ino) {
+            close_fd(up);
+            throw_trouble("cannot remove " + shown(down.size()) + ": it moved while being removed", EBUSY);
+        }
+        return up;
+    }
+};
+
+// Removes the empty folder `name` in `in`, giving `in` its owner's rights
+// first where they were taken away and `own` allows it (`shown_in` names
+// `in` for a message).
+void remove_empty(int in, const std::string& name, bool own, const std::function<std::string()>& shown_in) {
+    bool rights = false;
+    for (;;) {
+        if (::unlinkat(in, name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT) return;
+        if ((errno == EACCES || errno == EPERM) && !rights && own) {
+            own_rights(in, shown_in());
+            rights = true;
+            continue;
+        }
+        const int err = errno;
+        throw_trouble("cannot remove " + joined(shown_in(), name), err);
+    }
+}
+
+// Removes `name` in the folder `at` and all it holds. Going down it keeps
+// the name and identity of each folder on the way, and comes back up by
+// "..", checked against them: no descriptor per level, no link followed,
+// and no more memory a level than that (a path for a message is made only
+// for one).
+void remove_tree(int at, const std::string& name, const std::string& shown_at) {
+    struct stat st {};
+    if (::fstatat(at, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) return;
+        throw_trouble("cannot look at " + joined(shown_at, name), errno);
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        if (::unlinkat(at, name.c_str(), 0) != 0 && errno != ENOENT)
+            throw_trouble("cannot remove " + joined(shown_at, name), errno);
+        return;
+    }
+    way_down w{shown_at, {}};
+    const auto shown_here = [&w] { return w.shown(w.down.size()); };
+    int fd = w.enter(at, name, [&] { return joined(shown_at, name); });
     try {
-        while (!down.empty()) {
-            const std::string sub = pass(fd, [&] { return shown_down(down.size()); });
+        while (!w.down.empty()) {
+            const std::string sub = pass(fd, shown_here);
             if (!sub.empty()) {
-                const int next = enter(fd, sub, [&] { return joined(shown_down(down.size()), sub); });
+                const int next = w.enter(fd, sub, [&] { return joined(shown_here(), sub); });
                 ::close(fd);
                 fd = next;
                 continue;
             }
             // Empty: up one level, and remove it there.
-            const level done = down.back();
-            down.pop_back();
-            int up = at;
-            if (!down.empty()) {
-                up = ::openat(fd, "..", dir_flags);
-                if (up < 0) {
-                    const int err = errno;
-                    throw_trouble("cannot open " + shown_down(down.size()), err);
-                }
-                struct stat s {};
-                if (::fstat(up, &s) != 0 || s.st_dev != down.back().dev || s.st_ino != down.back().ino) {
-                    close_fd(up);
-                    throw_trouble("cannot remove " + shown_down(down.size()) + ": it moved while being removed", EBUSY);
-                }
-            }
+            const std::string done = w.down.back().name;
+            w.down.pop_back();
+            const int up = w.down.empty() ? at : w.up_from(fd);
             ::close(fd);
-            fd = down.empty() ? -1 : up;
-            const int in = down.empty() ? at : up;
-            bool rights = false;
-            for (;;) {
-                if (::unlinkat(in, done.name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT) break;
-                if ((errno == EACCES || errno == EPERM) && !rights && in != at) {
-                    own_rights(in, shown_down(down.size()));
-                    rights = true;
-                    continue;
-                }
-                const int err = errno;
-                throw_trouble("cannot remove " + joined(shown_down(down.size()), done.name), err);
-            }
+            fd = w.down.empty() ? -1 : up;
+            remove_empty(up, done, up != at, shown_here);
         }
     } catch (...) {
         close_fd(fd);

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "stress/errors.hpp"
@@ -30,11 +31,27 @@ void* shared_memory(std::size_t size) {
     return p;
 }
 
-void side_by_side(int count, const std::function<void(int)>& work, int tick_ms, const std::function<void()>& tick,
-                  bool namespaces) {
+namespace {
+
+// A job's process, a clone of this one: work(j), and its end. It ends
+// with its parent (`parent`, unless it is in namespaces of its own).
+[[noreturn]] void be_job(int j, const std::function<void(int)>& work, bool namespaces, pid_t parent) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // (In a process namespace of its own, its parent is out of sight.)
+    if (!namespaces && ::getppid() != parent) std::_Exit(1);
+    enter_job();
+    try {
+        work(j);
+    } catch (...) {
+        std::_Exit(70);
+    }
+    std::_Exit(0);
+}
+
+// Starts jobs 0..count-1 into `pids`, until one cannot be: 0, or the errno
+// of that one.
+int start_jobs(int count, const std::function<void(int)>& work, bool namespaces, std::vector<pid_t>& pids) {
     const pid_t self = ::getpid();
-    std::vector<pid_t> jobs;
-    int failed_start = 0;
     for (int j = 0; j < count; ++j) {
         // A clone of this process, as fork makes it (no thread runs here),
         // in namespaces of its own where asked.
@@ -42,69 +59,80 @@ void side_by_side(int count, const std::function<void(int)>& work, int tick_ms, 
         const pid_t pid = namespaces ? static_cast<pid_t>(::syscall(SYS_clone, sandbox_flags() | SIGCHLD, nullptr,
                                                                     nullptr, nullptr, nullptr))
                                      : ::fork();
-        if (pid < 0) failed_start = errno;
+        const int failed = pid < 0 ? errno : 0;
         // (Run by root, its ids; should that fail, it says so itself.)
         if (namespaces && pid != 0) (void)ids_after_clone(pid, 1 + j);
-        if (pid < 0) break;
-        if (pid == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            // (In a process namespace of its own, its parent is out of sight.)
-            if (!namespaces && ::getppid() != self) std::_Exit(1);
-            enter_job();
-            try {
-                work(j);
-            } catch (...) {
-                std::_Exit(70);
-            }
-            std::_Exit(0);
-        }
-        jobs.push_back(pid);
+        if (pid < 0) return failed;
+        if (pid == 0) be_job(j, work, namespaces, self);
+        pids.push_back(pid);
     }
-    int sig = 0;
-    auto stopped_at = std::chrono::steady_clock::now();
-    if (failed_start != 0)
-        for (const pid_t pid : jobs) ::kill(pid, SIGTERM);
-    // Each job's end comes as SIGCHLD through the signal descriptor; it is
-    // reaped then, and the wait goes on until none is left.
-    int lost = 0, how = 0;
-    std::size_t left = jobs.size();
-    std::vector<bool> gone(jobs.size(), false);
-    auto reap_ended = [&] {
-        for (std::size_t k = 0; k < jobs.size(); ++k) {
+    return 0;
+}
+
+// The jobs started, as they end.
+struct started_jobs {
+    std::vector<pid_t> pids;
+    std::vector<bool> gone;  // reaped
+    std::size_t left = 0;    // not yet reaped
+    int lost = 0, how = 0;   // the first job that ended other than by returning from work, and its status
+
+    explicit started_jobs(std::vector<pid_t> p) : pids(std::move(p)), gone(pids.size(), false), left(pids.size()) {}
+
+    // Sends sig to each job not yet reaped (still this process's child).
+    void signal(int sig) const {
+        for (std::size_t k = 0; k < pids.size(); ++k)
+            if (!gone[k]) ::kill(pids[k], sig);
+    }
+
+    // Reaps each job that has ended; one stopped (by a solver, where it
+    // can) goes on.
+    void reap_ended() {
+        for (std::size_t k = 0; k < pids.size(); ++k) {
             if (gone[k]) continue;
             int status = 0;
             pid_t got = 0;
-            while ((got = ::waitpid(jobs[k], &status, WNOHANG | WUNTRACED)) < 0 && errno == EINTR) {
+            while ((got = ::waitpid(pids[k], &status, WNOHANG | WUNTRACED)) < 0 && errno == EINTR) {
             }
             if (got == 0) continue;
-            if (got == jobs[k] && WIFSTOPPED(status)) {
-                // Stopped (by a solver, where it can): it goes on.
-                ::kill(jobs[k], SIGCONT);
+            if (got == pids[k] && WIFSTOPPED(status)) {
+                ::kill(pids[k], SIGCONT);
                 continue;
             }
             gone[k] = true;
             --left;
-            if (got == jobs[k] && !(WIFEXITED(status) && WEXITSTATUS(status) == 0) && lost == 0) {
-                lost = jobs[k];
+            if (got == pids[k] && !(WIFEXITED(status) && WEXITSTATUS(status) == 0) && lost == 0) {
+                lost = pids[k];
                 how = status;
             }
         }
-    };
-    reap_ended();
-    while (left != 0) {
+    }
+
+    // Ends each job not yet reaped, and waits for it.
+    void end_all() const {
+        for (std::size_t k = 0; k < pids.size(); ++k)
+            if (!gone[k]) {
+                ::kill(pids[k], SIGKILL);
+                while (::waitpid(pids[k], nullptr, 0) < 0 && errno == EINTR) {
+                }
+            }
+    }
+};
+
+// Waits until every job has ended, each seen as SIGCHLD through the signal
+// descriptor, calling tick() about every tick_ms meanwhile. Returns the
+// stop signal that arrived (0: none). Where there is nothing to wait with,
+// every job is ended, and `failed` gets poll's errno.
+int wait_for_all(started_jobs& jobs, int tick_ms, const std::function<void()>& tick, int& failed) {
+    int sig = 0;
+    auto stopped_at = std::chrono::steady_clock::now();
+    while (jobs.left != 0) {
         struct pollfd p {
             stop_descriptor(), POLLIN, 0
         };
         const int got = ::poll(&p, 1, sig != 0 ? 100 : tick_ms > 0 ? tick_ms : -1);
         if (got < 0 && errno != EINTR) {
-            // Nothing to wait with: end the jobs, wait for each, and say so.
-            failed_start = errno;
-            for (std::size_t k = 0; k < jobs.size(); ++k)
-                if (!gone[k]) {
-                    ::kill(jobs[k], SIGKILL);
-                    while (::waitpid(jobs[k], nullptr, 0) < 0 && errno == EINTR) {
-                    }
-                }
+            failed = errno;
+            jobs.end_all();
             break;
         }
         if (got == 0) tick();
@@ -113,20 +141,31 @@ void side_by_side(int count, const std::function<void(int)>& work, int tick_ms, 
         // seconds to end.
         if (sig == 0 && (sig = stop_signal()) != 0) {
             stopped_at = std::chrono::steady_clock::now();
-            for (std::size_t k = 0; k < jobs.size(); ++k)
-                if (!gone[k]) ::kill(jobs[k], SIGCONT);  // not yet reaped: still theirs
+            jobs.signal(SIGCONT);
         }
-        if (sig != 0 && std::chrono::steady_clock::now() - stopped_at > std::chrono::seconds(2))
-            for (std::size_t k = 0; k < jobs.size(); ++k)
-                if (!gone[k]) ::kill(jobs[k], SIGKILL);
-        reap_ended();
+        if (sig != 0 && std::chrono::steady_clock::now() - stopped_at > std::chrono::seconds(2)) jobs.signal(SIGKILL);
+        jobs.reap_ended();
     }
+    return sig;
+}
+
+}  // namespace
+
+void side_by_side(int count, const std::function<void(int)>& work, int tick_ms, const std::function<void()>& tick,
+                  bool namespaces) {
+    std::vector<pid_t> pids;
+    int failed_start = start_jobs(count, work, namespaces, pids);
+    started_jobs jobs(std::move(pids));
+    if (failed_start != 0) jobs.signal(SIGTERM);
+    jobs.reap_ended();
+    const int sig = wait_for_all(jobs, tick_ms, tick, failed_start);
     end_strays();
     if (sig != 0) throw stopped{sig};
     if (failed_start != 0) throw_trouble("cannot start " + std::to_string(count) + " jobs", failed_start);
-    if (lost != 0)
-        throw trouble("a job ended unexpectedly: " + (WIFSIGNALED(how) ? "by " + signal_name(WTERMSIG(how))
-                                                                       : "status " + std::to_string(WEXITSTATUS(how))));
+    if (jobs.lost != 0)
+        throw trouble("a job ended unexpectedly: " + (WIFSIGNALED(jobs.how)
+                                                          ? "by " + signal_name(WTERMSIG(jobs.how))
+                                                          : "status " + std::to_string(WEXITSTATUS(jobs.how))));
 }
 
 }  // namespace quibbet::stress
