@@ -5,12 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <random>
-#include <thread>
-
-#if !defined(_WIN32)
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
 
 #include "stress/case/draw.hpp"
 #include "stress/check/verdict.hpp"
@@ -34,7 +28,8 @@ std::string find_programs(setup& s) {
     s.reference =
         find_program(given.empty() ? beside + (s.o.large ? "quibbet" : "quibbet_brute") + program_suffix : given, why);
     if (s.reference.empty())
-        return "cannot run the " + std::string(s.o.large ? "reference '" : "brute-force solver '") + given + "': " + why;
+        return "cannot run the " + std::string(s.o.large ? "reference '" : "brute-force solver '") + given +
+               "': " + why;
     if (!s.o.gen.empty()) {
         s.gen = find_program(s.o.gen, why);
         if (s.gen.empty()) return "cannot run the generator '" + s.o.gen + "': " + why;
@@ -46,24 +41,6 @@ void choose_seed(options& o) {
     if (!o.seeded)
         o.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
                  std::random_device{}();
-}
-
-machine this_machine() {
-    machine m;
-    m.processors = std::max(1u, std::thread::hardware_concurrency());
-#if defined(_SC_PHYS_PAGES)
-    if (const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE); pages > 0 && page > 0)
-        m.memory = static_cast<long long>(pages) * page;
-#endif
-#if !defined(_WIN32)
-    if (struct rlimit st{}; ::getrlimit(RLIMIT_STACK, &st) == 0)
-        m.stack = st.rlim_cur == RLIM_INFINITY ? -1 : static_cast<long long>(st.rlim_cur);
-    if (struct rlimit fs{}; ::getrlimit(RLIMIT_FSIZE, &fs) == 0 && fs.rlim_max != RLIM_INFINITY) {
-        m.file_size_bound = true;
-        m.file_size = static_cast<unsigned long long>(fs.rlim_max);
-    }
-#endif
-    return m;
 }
 
 std::string bounds_on(setup& s, const machine& m, long long input) {

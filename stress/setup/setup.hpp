@@ -9,6 +9,7 @@
 #include "stress/case/score_file.hpp"
 #include "stress/check/checker.hpp"
 #include "stress/setup/options.hpp"
+#include "stress/system/machine.hpp"
 
 namespace quibbet::stress {
 
@@ -65,16 +66,6 @@ void choose_seed(options& o);
 // fewer, said on standard error. Throws trouble for a file-size limit in
 // force below what a run may write (a run's verdict would be false).
 void bound_runs(setup& s, long long input);
-
-// What bound_runs reads of the machine.
-struct machine {
-    long long memory = 0;      // bytes (0: not known here)
-    unsigned processors = 1;   // the processors it has, one at least
-    long long stack = 0;       // the stack limit in force, in bytes (-1: none; 0: not known)
-    bool file_size_bound = false;    // whether a file-size limit is in force (hard: ulimit -Hf)
-    unsigned long long file_size = 0;  // that limit, in bytes
-};
-machine this_machine();
 
 // The jobs, the memory and folder bytes of a run, and the stack, set into s
 // from its options, `m`, and `input` (as bound_runs): the line to say at
