@@ -23,6 +23,7 @@
 
 #include "stress/errors.hpp"
 #include "stress/system/contain.hpp"
+#include "stress/system/run_end.hpp"
 #include "stress/system/stops.hpp"
 
 namespace quibbet::stress {
@@ -394,8 +395,9 @@ namespace {
                 a.peak = r.peak_memory;
                 a.left_running = r.left_running ? 1 : 0;
                 struct statfs fs {};
-                a.folder_full = ::fstatfs(room_fd, &fs) == 0 &&
-                                static_cast<long long>(fs.f_bavail) * static_cast<long long>(fs.f_bsize) < (64 << 10);
+                a.folder_full = folder_full(::fstatfs(room_fd, &fs) != 0 ? -1
+                                                                         : static_cast<long long>(fs.f_bavail) *
+                                                                               static_cast<long long>(fs.f_bsize));
             } catch (...) {
                 const carried c = carry_current();
                 a.problem = c.what;
