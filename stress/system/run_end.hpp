@@ -56,16 +56,18 @@ struct look_pace {
 };
 inline constexpr look_pace linux_pace{0.005, 0.02}, windows_pace{0.05, 0.05};
 
-// What to do after a look.
+// What to do after a look: go on, and look again `after` seconds later;
+// or end the run, as `how` says (timed_out, over_memory, too_many or
+// waited). `too_busy`: it waited only as a busy machine held it back past
+// most_wall, its time scheduled known, which is trouble, not a finding.
+// `memory`: over_memory, the resident memory past its bound (the largest
+// process's, or all together).
 struct next_step {
-    bool ends = false;  // false: it goes on, looked at again `after` seconds later
-    run_result::end how = run_result::end::exited;  // how it ends: timed_out, over_memory,
-                                                     // too_many or waited
-    bool too_busy = false;   // waited, as a busy machine held it back past most_wall, with its time
-                             // scheduled known: trouble, not a finding
-    double after = 0;        // seconds until the next look
-    long long memory = 0;    // over_memory: the resident memory past its bound (the largest
-                             // process's, or all together)
+    bool ends = false;
+    run_result::end how = run_result::end::exited;
+    bool too_busy = false;
+    double after = 0;
+    long long memory = 0;
 };
 
 // One run's end, decided look by look.

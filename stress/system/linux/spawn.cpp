@@ -227,8 +227,7 @@ int prepare_child(int& report, const spawn& s, rlim_t largest) {
     int failed = prepare_child(report, s, largest);
     if (failed == done) {
         char* argv[most_args + 2] = {const_cast<char*>(s.program)};
-        for (std::size_t k = 0; s.args && s.args[k] && k < most_args; ++k)
-            argv[k + 1] = const_cast<char*>(s.args[k]);
+        for (std::size_t k = 0; s.args && s.args[k] && k < most_args; ++k) argv[k + 1] = const_cast<char*>(s.args[k]);
         // Last, as it refuses calls the steps above may make.
         const int err = s.filter ? set_filter(s.filter) : 0;
         if (err != 0) {

@@ -149,9 +149,9 @@ bool create(const std::string& program, const folder& where, const run_limits& l
     started = std::chrono::steady_clock::now();
     BOOL made = FALSE;
     for (int attempt = 0; attempt < 5; ++attempt) {
-        made = ::CreateProcessA(program.c_str(), &command[0], nullptr, nullptr, TRUE,
-                                CREATE_SUSPENDED | CREATE_NO_WINDOW, block.empty() ? nullptr : &block[0],
-                                where.path().c_str(), &si, &pi);
+        made =
+            ::CreateProcessA(program.c_str(), &command[0], nullptr, nullptr, TRUE, CREATE_SUSPENDED | CREATE_NO_WINDOW,
+                             block.empty() ? nullptr : &block[0], where.path().c_str(), &si, &pi);
         error = ::GetLastError();
         if (made || given_wrong(error)) break;
         ::Sleep(10 << attempt);
@@ -162,8 +162,7 @@ bool create(const std::string& program, const folder& where, const run_limits& l
 // The processor time of every process of the job, in seconds.
 double job_seconds(HANDLE job) {
     JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info{};
-    if (!::QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &info, sizeof info, nullptr))
-        return 0.0;
+    if (!::QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &info, sizeof info, nullptr)) return 0.0;
     return static_cast<double>(info.TotalUserTime.QuadPart + info.TotalKernelTime.QuadPart) / 1e7;
 }
 
