@@ -535,7 +535,10 @@ sandbox::~sandbox() {
     }
 }
 
-run_result sandbox::run(const std::string& program, const folder& where, const run_limits& limits) {
+namespace {
+
+// What a runner asks a sandbox: a run of `program` under `limits`.
+request request_of(const std::string& program, const run_limits& limits) {
     request q{};
     q.cpu = limits.cpu;
     q.wall = limits.wall;
@@ -556,6 +559,13 @@ run_result sandbox::run(const std::string& program, const folder& where, const r
         ++q.arg_count;
     }
     std::memcpy(q.program, program.c_str(), program.size() + 1);
+    return q;
+}
+
+}  // namespace
+
+run_result sandbox::run(const std::string& program, const folder& where, const run_limits& limits) {
+    const request q = request_of(program, limits);
     if (!send_with(socket_, &q, sizeof q, where.descriptor())) throw_trouble("cannot give a sandbox a run", errno);
     // Its reply, or a stop signal: then the sandbox ends, with the run.
     for (;;) {
