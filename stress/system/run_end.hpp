@@ -9,8 +9,8 @@
 // four times it all together), then processes past theirs. At the wall
 // clock's bound, a run that waits (for input, or sleeps) ends as waited;
 // one held back by a busy machine is given another `wall` seconds, until
-// `most_wall` has passed: then it ends too, as the machine was too busy
-// to judge it. What "waits" means rests on what a look could measure:
+// a look at or past `most_wall`: then it ends too, as the machine was too
+// busy to judge it. What "waits" means rests on what a look could measure:
 //
 //   time scheduled known (Linux)    it was scheduled (on a processor, or
 //                                   waiting for one) less than half the
