@@ -59,8 +59,6 @@ outcome checker::run(const solver& s, const score_file& f, bool varied, bool on_
             // Read past its bound, up to a few lines: what a list too long
             // begins with is shown, and compared run by run.
             o.list = here.read(s.output, std::max(static_cast<std::size_t>(bound), std::size_t{4096}));
-            if (o.list.what == found_file::kind::regular && o.list.size > bound)
-                o.list.what = found_file::kind::too_big;
         }
     }
     // Everything goes, whatever the solver left there (or beside it).

@@ -139,6 +139,8 @@ void classify(outcome& o, const solver& s, const run_limits& limits, long long b
             o.list.what = found_file::kind::regular;
             o.list.text = o.run.out;
         }
+    } else if (o.list.what == found_file::kind::regular && o.list.size > bound) {
+        o.list.what = found_file::kind::too_big;
     }
     // What that is: a run that wrote too much first (whatever it did then),
     // then how it ended, then what its list is.

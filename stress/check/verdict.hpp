@@ -110,8 +110,8 @@ std::string describe(const outcome& o, const solver& s, double timeout);
 
 // What a run of `s` is, its run and list as they are in `o` (a solver
 // that prints its list: the list is taken from its standard output here),
-// under `limits`, for a list of at most `bound` bytes and a folder of
-// `folder_bytes`. A run that wrote too much first, whatever it did then;
+// under `limits`, for a list of at most `bound` bytes (past it, printed
+// or written, it is too big) and a folder of `folder_bytes`. A run that wrote too much first, whatever it did then;
 // then memory, processes, processor time, waiting, a signal, a status;
 // then what its list is.
 void classify(outcome& o, const solver& s, const run_limits& limits, long long bound, long long folder_bytes);

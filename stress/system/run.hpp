@@ -16,19 +16,28 @@ namespace quibbet::stress {
 // still there after `wall` seconds whose processes have spent less than
 // half of that time on a processor or waiting for one. A run held back by
 // a busy machine is given the time it waited, up to `most_wall`; past
-// that the machine is too busy to judge it, which is trouble.
+// that the machine is too busy to judge it, which is trouble. (Windows
+// keeps no account of a wait for a processor: there a run waits when it
+// used less than a tenth of the wall time on one, and one still there at
+// `most_wall` waited, with no trouble. The rules, both ways: run_end.hpp.)
 struct run_limits {
     double cpu = 2;                    // seconds of processor time, of all its processes together
     double wall = 10;                  // seconds of wall time, as above
     double most_wall = 300;            // seconds of wall time at the most
-    long long largest_file = 1 << 20;  // bytes: no file the run writes may grow past it
+    long long largest_file = 1 << 20;  // bytes: no file the run writes may grow past it (Windows
+                                       // bounds no file: only what its standard streams held is
+                                       // judged, once it has ended)
     long long memory = 0;              // bytes of resident memory a process of it may have (0: no
                                        // bound), and four times that all together: past either at a look,
-                                       // it is ended
-    long long processes = 256;         // processes it may have at once, each thread one
+                                       // it is ended (Windows: no look at memory; its job object refuses
+                                       // committed memory past twice this, all its processes together,
+                                       // and the run is judged on their peak, once it has ended)
+    long long processes = 256;         // processes it may have at once, each thread one (Windows: no
+                                       // bound)
     std::size_t shown = 4096;          // bytes of standard output and error kept
     bool varied = false;               // a slightly different environment: its stack and heap move, and
-                                       // memory malloc gives holds other bytes (MALLOC_PERTURB_)
+                                       // memory malloc gives holds other bytes (MALLOC_PERTURB_; Windows:
+                                       // only its stack moves, by a larger environment)
     std::string stdin_file;            // a file of its folder, opened as its standard input too (empty:
                                        // the null device)
     std::vector<std::string> args;     // its arguments (most_args at most, short words: a generator's
@@ -60,8 +69,10 @@ struct run_result {
     bool too_large = false;                // it tried to write a file past largest_file (where the
                                            // system says so: Linux)
     long long peak_memory = 0;             // bytes: its processes' peak resident memory (the largest one's;
-                                           // all together, when that ended it)
-    bool folder_full = false;              // it filled the room of its sandbox's folder
+                                           // all together, when that ended it; Windows: the peak of their
+                                           // committed memory, all together)
+    bool folder_full = false;              // it filled the room of its sandbox's folder (Linux: Windows
+                                           // runs no sandbox, and leaves it false)
     bool left_running = false;             // it ended of its own with another process of the run still
                                            // running (which was ended then, with whatever it was to write);
                                            // Linux only: Windows leaves it false
@@ -76,9 +87,10 @@ struct run_result {
 // started ends too, in its process group or not (Linux: this process is
 // their subreaper; Windows: a job object). Runs of one runner come one
 // after another: its processor time is that of every process this one
-// waits for meanwhile. Own failures throw trouble, a program that cannot
-// be run at all throws user_error, a stop throws stopped (errors.hpp): a
-// signal on Linux, a console event on Windows.
+// waits for meanwhile (Windows: of its job object's processes). Own
+// failures throw trouble, a program that cannot be run at all throws
+// user_error, a stop throws stopped (errors.hpp): a signal on Linux, a
+// console event on Windows.
 class runner {
 public:
     // Runs in folders made in `home`, which may hold `bytes` in all. Where

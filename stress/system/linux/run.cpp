@@ -29,6 +29,7 @@
 #include "stress/system/linux/sandbox.hpp"
 #include "stress/system/linux/spawn.hpp"
 #include "stress/system/run.hpp"
+#include "stress/system/run_end.hpp"
 #include "stress/system/stops.hpp"
 
 namespace quibbet::stress {
@@ -140,10 +141,7 @@ run_result runner::run(const std::string& program, const folder& where, const ru
         s.envp = env.get();
         r = execute(s, limits, stop_descriptor(), in_own_sandbox());
         // A sandbox's folder, full: it wrote all the room there is.
-        if (in_own_sandbox()) {
-            const long long room = p_->home->room();
-            r.folder_full = room >= 0 && room < (64 << 10);
-        }
+        if (in_own_sandbox()) r.folder_full = folder_full(p_->home->room());
     }
     // What it wrote on its standard streams: the first bytes, and how much.
     keep_start(p_->out_fd, limits.shown, r.out, r.out_size);

@@ -23,6 +23,7 @@
 
 #include "stress/errors.hpp"
 #include "stress/system/contain.hpp"
+#include "stress/system/run_end.hpp"
 #include "stress/system/stops.hpp"
 
 namespace quibbet::stress {
@@ -337,6 +338,55 @@ int settle_in(const std::string& home_path, long long bytes, unsigned outside_ui
 
 namespace {
 
+// A request's run, by this sandbox's init: `dir`, the run's folder; its
+// folder's room, on `room_fd`.
+reply answer(request& q, int dir, const spawn& with, int room_fd) {
+    reply a{};
+    a.problem = carried::kind::none;
+    q.program[sizeof q.program - 1] = '\0';
+    q.stdin_file[sizeof q.stdin_file - 1] = '\0';
+    run_limits limits;
+    limits.cpu = q.cpu;
+    limits.wall = q.wall;
+    limits.most_wall = q.most_wall;
+    limits.largest_file = q.largest_file;
+    limits.memory = q.memory;
+    limits.processes = q.processes;
+    spawn s = with;
+    s.program = q.program;
+    s.dir_fd = dir;
+    if (q.stdin_file[0] != '\0') s.stdin_file = q.stdin_file;
+    q.args[sizeof q.args - 1] = '\0';
+    const char* args[most_args + 1] = {};
+    for (int k = 0, at = 0; k < q.arg_count && k < static_cast<int>(most_args) && at < static_cast<int>(sizeof q.args);
+         ++k) {
+        args[k] = q.args + at;
+        at += static_cast<int>(std::strlen(q.args + at)) + 1;
+    }
+    s.args = args;
+    try {
+        const environment env(q.varied != 0);
+        s.envp = env.get();
+        const run_result r = execute(s, limits, -1, true);
+        a.how = static_cast<int>(r.how);
+        a.code = r.code;
+        a.seconds = r.seconds;
+        a.cpu_seconds = r.cpu_seconds;
+        a.peak = r.peak_memory;
+        a.left_running = r.left_running ? 1 : 0;
+        struct statfs fs {};
+        a.folder_full = folder_full(::fstatfs(room_fd, &fs) != 0
+                                        ? -1
+                                        : static_cast<long long>(fs.f_bavail) * static_cast<long long>(fs.f_bsize));
+    } catch (...) {
+        const carried c = carry_current();
+        a.problem = c.what;
+        a.err = c.code;
+        std::snprintf(a.text, sizeof a.text, "%s", c.text.c_str());
+    }
+    return a;
+}
+
 [[noreturn]] void serve(int socket, int home_fd, const std::string& home_path, long long bytes, const spawn& base,
                         unsigned outside_uid, unsigned outside_gid) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -357,51 +407,11 @@ namespace {
         const ssize_t got = receive_with(socket, &q, sizeof q, dir);
         if (got <= 0) ::_exit(0);  // the runner is gone
         reply a{};
-        a.problem = carried::kind::none;
         if (got != static_cast<ssize_t>(sizeof q) || dir < 0) {
             a.problem = carried::kind::trouble;
             std::snprintf(a.text, sizeof a.text, "a sandbox got a request it cannot read");
         } else {
-            q.program[sizeof q.program - 1] = '\0';
-            q.stdin_file[sizeof q.stdin_file - 1] = '\0';
-            run_limits limits;
-            limits.cpu = q.cpu;
-            limits.wall = q.wall;
-            limits.most_wall = q.most_wall;
-            limits.largest_file = q.largest_file;
-            limits.memory = q.memory;
-            limits.processes = q.processes;
-            spawn s = with;
-            s.program = q.program;
-            s.dir_fd = dir;
-            if (q.stdin_file[0] != '\0') s.stdin_file = q.stdin_file;
-            q.args[sizeof q.args - 1] = '\0';
-            const char* args[most_args + 1] = {};
-            for (int k = 0, at = 0;
-                 k < q.arg_count && k < static_cast<int>(most_args) && at < static_cast<int>(sizeof q.args); ++k) {
-                args[k] = q.args + at;
-                at += static_cast<int>(std::strlen(q.args + at)) + 1;
-            }
-            s.args = args;
-            try {
-                const environment env(q.varied != 0);
-                s.envp = env.get();
-                const run_result r = execute(s, limits, -1, true);
-                a.how = static_cast<int>(r.how);
-                a.code = r.code;
-                a.seconds = r.seconds;
-                a.cpu_seconds = r.cpu_seconds;
-                a.peak = r.peak_memory;
-                a.left_running = r.left_running ? 1 : 0;
-                struct statfs fs {};
-                a.folder_full = ::fstatfs(room_fd, &fs) == 0 &&
-                                static_cast<long long>(fs.f_bavail) * static_cast<long long>(fs.f_bsize) < (64 << 10);
-            } catch (...) {
-                const carried c = carry_current();
-                a.problem = c.what;
-                a.err = c.code;
-                std::snprintf(a.text, sizeof a.text, "%s", c.text.c_str());
-            }
+            a = answer(q, dir, with, room_fd);
         }
         if (dir >= 0) ::close(dir);
         if (!send_with(socket, &a, sizeof a, -1)) ::_exit(1);
@@ -525,7 +535,10 @@ sandbox::~sandbox() {
     }
 }
 
-run_result sandbox::run(const std::string& program, const folder& where, const run_limits& limits) {
+namespace {
+
+// What a runner asks a sandbox: a run of `program` under `limits`.
+request request_of(const std::string& program, const run_limits& limits) {
     request q{};
     q.cpu = limits.cpu;
     q.wall = limits.wall;
@@ -546,6 +559,13 @@ run_result sandbox::run(const std::string& program, const folder& where, const r
         ++q.arg_count;
     }
     std::memcpy(q.program, program.c_str(), program.size() + 1);
+    return q;
+}
+
+}  // namespace
+
+run_result sandbox::run(const std::string& program, const folder& where, const run_limits& limits) {
+    const request q = request_of(program, limits);
     if (!send_with(socket_, &q, sizeof q, where.descriptor())) throw_trouble("cannot give a sandbox a run", errno);
     // Its reply, or a stop signal: then the sandbox ends, with the run.
     for (;;) {

@@ -23,6 +23,7 @@
 #include "stress/system/linux/landlock.hpp"
 #include "stress/system/linux/strays.hpp"
 #include "stress/system/linux/use.hpp"
+#include "stress/system/run_end.hpp"
 #include "stress/system/stops.hpp"
 
 extern char** environ;
@@ -134,77 +135,111 @@ int signals_default() {
     return 0;
 }
 
-// The child: system calls only (async-signal-safe), then exec.
-[[noreturn]] void child(int report, const spawn& s, rlim_t largest) {
-    auto die = [&report](int st) {
-        const failure f{st, errno};
-        (void)!::write(report, &f, sizeof f);
-        ::_exit(127);
-    };
-    // A session of its own: its own process group, and no terminal to take.
-    if (::setsid() < 0) die(session);
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // should the runner be killed: best effort
+// The steps of the child, each with system calls only (async-signal-safe):
+// `done`, or the step that failed, with errno saying why.
+constexpr int done = -1;
+
+// Standard input (the null device, or a file of its folder), output and
+// error; then its folder.
+int give_streams(const spawn& s) {
     if (s.stdin_file) {
         const int in = ::openat(s.dir_fd, s.stdin_file, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (in < 0 || ::dup2(in, 0) < 0) die(input);
+        if (in < 0 || ::dup2(in, 0) < 0) return input;
     } else if (::dup2(s.null_fd, 0) < 0) {
-        die(input);
+        return input;
     }
-    if (::dup2(s.out_fd, 1) < 0) die(output);
-    if (::dup2(s.err_fd, 2) < 0) die(errors);
-    if (::fchdir(s.dir_fd) != 0) die(folder_step);
+    if (::dup2(s.out_fd, 1) < 0) return output;
+    if (::dup2(s.err_fd, 2) < 0) return errors;
+    if (::fchdir(s.dir_fd) != 0) return folder_step;
+    return done;
+}
+
+// Its own id, where asked (its folder and what is in it, its input, made
+// its own first); then Landlock's confinement, where asked: its own folder
+// is the one place it may change.
+int give_identity(const spawn& s) {
     if (s.uid >= 0) {
-        // Its folder and what is in it (its input) made its own first.
         const auto id = static_cast<unsigned>(s.uid);
         if (give_folder(s.dir_fd, id) != 0 || ::setgroups(0, nullptr) != 0 || ::setresgid(id, id, id) != 0 ||
             ::setresuid(id, id, id) != 0)
-            die(identity);
+            return identity;
     }
     if (s.landlock > 0) {
-        // Its own folder is the one place it may change.
         const int rules = rules_for(s.landlock, s.dir_fd);
         if (const int err = rules < 0 ? errno : confine(rules); err != 0) {
             errno = err;
-            die(confinement);
+            return confinement;
         }
     }
-    // No descriptor but 0, 1, 2 and the report's own, which exec closes.
-    int keep = report;
+    return done;
+}
+
+// No descriptor but 0, 1, 2 and the report's own, which exec closes: the
+// report moved to 3.
+int keep_only_report(int& report) {
     if (report != 3) {
-        keep = ::fcntl(report, F_DUPFD_CLOEXEC, 3);
+        int keep = ::fcntl(report, F_DUPFD_CLOEXEC, 3);
         if (keep != 3) {
             // 3 is taken: move whatever is there out of the way first.
             if (keep >= 0) ::close(keep);
             keep = ::dup3(report, 3, O_CLOEXEC) == 3 ? 3 : -1;
         }
-        if (keep != 3) die(descriptors);
+        if (keep != 3) return descriptors;
         report = 3;
     }
-    if (close_from(4) != 0) die(descriptors);
+    return close_from(4) != 0 ? descriptors : done;
+}
+
+// The size of a file, its processes where asked, no core dump; every
+// signal's default and an empty mask.
+int give_limits(const spawn& s, rlim_t largest) {
     struct rlimit r {};
-    if (::getrlimit(RLIMIT_FSIZE, &r) != 0) die(limit);
+    if (::getrlimit(RLIMIT_FSIZE, &r) != 0) return limit;
     r.rlim_cur = r.rlim_max == RLIM_INFINITY || largest < r.rlim_max ? largest : r.rlim_max;
-    if (::setrlimit(RLIMIT_FSIZE, &r) != 0) die(limit);
+    if (::setrlimit(RLIMIT_FSIZE, &r) != 0) return limit;
     if (s.processes > 0) {
         const struct rlimit p { static_cast<rlim_t>(s.processes), static_cast<rlim_t>(s.processes) };
-        if (::setrlimit(RLIMIT_NPROC, &p) != 0) die(limit);
+        if (::setrlimit(RLIMIT_NPROC, &p) != 0) return limit;
     }
     const struct rlimit no_core { 0, 0 };
     ::setrlimit(RLIMIT_CORE, &no_core);  // a lower hard limit is no harm
-    if (signals_default() != 0) die(dispositions);
+    if (signals_default() != 0) return dispositions;
     sigset_t none;
     sigemptyset(&none);
-    if (::sigprocmask(SIG_SETMASK, &none, nullptr) != 0) die(dispositions);
-    char* argv[most_args + 2] = {const_cast<char*>(s.program)};
-    for (std::size_t k = 0; s.args && s.args[k] && k < most_args; ++k) argv[k + 1] = const_cast<char*>(s.args[k]);
-    // Last, as it refuses calls the steps above may make.
-    if (s.filter)
-        if (const int err = set_filter(s.filter); err != 0) {
+    if (::sigprocmask(SIG_SETMASK, &none, nullptr) != 0) return dispositions;
+    return done;
+}
+
+// Every step before exec, in order; the report may move (to 3).
+int prepare_child(int& report, const spawn& s, rlim_t largest) {
+    // A session of its own: its own process group, and no terminal to take.
+    if (::setsid() < 0) return session;
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // should the runner be killed: best effort
+    int failed = give_streams(s);
+    if (failed == done) failed = give_identity(s);
+    if (failed == done) failed = keep_only_report(report);
+    if (failed == done) failed = give_limits(s, largest);
+    return failed;
+}
+
+// The child: system calls only (async-signal-safe), then exec.
+[[noreturn]] void child(int report, const spawn& s, rlim_t largest) {
+    int failed = prepare_child(report, s, largest);
+    if (failed == done) {
+        char* argv[most_args + 2] = {const_cast<char*>(s.program)};
+        for (std::size_t k = 0; s.args && s.args[k] && k < most_args; ++k) argv[k + 1] = const_cast<char*>(s.args[k]);
+        // Last, as it refuses calls the steps above may make.
+        const int err = s.filter ? set_filter(s.filter) : 0;
+        if (err != 0) {
             errno = err;
-            die(filtering);
+            failed = filtering;
+        } else {
+            ::execve(s.program, argv, s.envp);
+            failed = exec;
         }
-    ::execve(s.program, argv, s.envp);
-    die(exec);
+    }
+    const failure f{failed, errno};
+    (void)!::write(report, &f, sizeof f);
     ::_exit(127);
 }
 
@@ -290,6 +325,202 @@ void end_all(long long& peak) {
     }
 }
 
+// A run started: its process, what its child says of its start, and what
+// watching it takes.
+struct started {
+    pid_t pid = -1;
+    int report = -1;  // the read end of the child's report
+    int pidfd = -1;   // -1: the kernel has none; looked at now and then
+    bool init = false;
+    clock_type::time_point at;
+    double children_before = 0;
+    int status = 0;
+    long long peak = 0;
+};
+
+// Seconds of wall time since it started.
+double since(const started& r) { return std::chrono::duration<double>(clock_type::now() - r.at).count(); }
+
+// The processor time of its processes this one has waited for so far.
+double waited_for(const started& r) { return children_seconds() - r.children_before; }
+
+// Everything the run left ends, and is waited for.
+void end_run(started& r) {
+    ::kill(-r.pid, SIGKILL);
+    ::kill(r.pid, SIGKILL);
+    reap(r.pid, &r.status, r.peak);
+    if (r.init)
+        end_all(r.peak);
+    else
+        end_strays();
+}
+
+// What the child said, once it has ended: nothing when exec worked.
+void check_start(started& r) {
+    failure f{-1, 0};
+    ssize_t got = 0;
+    while ((got = ::read(r.report, &f, sizeof f)) < 0 && errno == EINTR) {
+    }
+    ::close(r.report);
+    if (got <= 0) return;
+    if (got != static_cast<ssize_t>(sizeof f)) throw_trouble("cannot start a solver", EIO);
+    if (f.step == exec && given_wrong(f.err)) throw user_error(std::strerror(f.err), f.err);
+    throw_trouble(step_name(f.step), f.err);
+}
+
+[[noreturn]] void give_up(started& r, int err, const char* what) {
+    end_run(r);
+    if (r.pidfd >= 0) ::close(r.pidfd);
+    check_start(r);
+    throw_trouble(what, err);
+}
+
+// The init of a sandbox takes the filter itself, once, before its first
+// run: each run then has it from its fork, with no filter to set (and for
+// the kernel to compile) at every start. Nothing it refuses is this
+// process's to call from there on.
+spawn filtered_once(const spawn& given, bool init) {
+    static bool filtered = false;
+    spawn s = given;
+    if (init && s.filter) {
+        if (!filtered)
+            if (const int err = set_filter(s.filter); err != 0)
+                throw_trouble("cannot give a solver its seccomp filter", err);
+        filtered = true;
+        s.filter = nullptr;
+    }
+    return s;
+}
+
+// Forks the child, and watches it by a process descriptor where the
+// kernel has them. A step of the child that fails says which, with its
+// errno, through the report pipe; it is read once the child has ended, so
+// that nothing here waits on that pipe's end.
+started start(const spawn& s, const run_limits& limits, bool init) {
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC | O_NONBLOCK) != 0) throw_trouble("cannot start a solver", errno);
+    const rlim_t largest = static_cast<rlim_t>(limits.largest_file) + 1;
+    started r;
+    r.init = init;
+    r.children_before = children_seconds();
+    r.at = clock_type::now();
+    r.pid = ::fork();
+    if (r.pid < 0) {
+        const int err = errno;
+        ::close(report[0]);
+        ::close(report[1]);
+        throw_trouble("cannot start a solver", err);
+    }
+    if (r.pid == 0) child(report[1], s, largest);
+    if (!init) note_solver(r.pid);  // (in a sandbox, no solver sees the main process)
+    ::close(report[1]);
+    r.report = report[0];
+    r.pidfd = pidfd_of(r.pid);
+    if (r.pidfd < 0 && errno != ENOSYS) give_up(r, errno, "cannot watch a solver");
+    return r;
+}
+
+// Whether the run's first process has ended (not yet waited for).
+bool has_ended(const started& r) {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(r.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == r.pid;
+}
+
+// What watching a run came to: it ended of its own, a stop signal came,
+// or a look ended it (step).
+struct watched {
+    bool ended = false;
+    int sig = 0;
+    next_step step;
+};
+
+// Waits for its end, a stop signal, or `wake` (seconds since its start).
+void wait_until(started& r, double wake, int stop_fd, watched& w) {
+    for (;;) {
+        const double now = since(r);
+        long long ms = now >= wake ? 0 : static_cast<long long>((wake - now) * 1000) + 1;
+        if (r.pidfd < 0 && ms > 2) ms = 2;  // no process descriptor: look now and then
+        struct pollfd p[2] = {{r.pidfd, POLLIN, 0}, {stop_fd, POLLIN, 0}};
+        const int n = ::poll(p, stop_fd >= 0 ? 2 : 1, static_cast<int>(ms < INT_MAX ? ms : INT_MAX));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) give_up(r, errno, "cannot wait for a solver");
+        if (stop_fd >= 0 && p[1].revents != 0) w.sig = stop_signal();
+        w.ended = r.pidfd >= 0 ? (p[0].revents & POLLIN) != 0 : has_ended(r);
+        return;
+    }
+}
+
+// A look at what its processes have used, as this system measures it:
+// the time scheduled and whether they are busy only at the wall clock's
+// bound (a look at every thread). A thread whose waits the kernel keeps
+// no account of counts its processor time there (use.hpp): the rule of a
+// time scheduled known still holds for it.
+look look_at(const started& r, double now, bool at_bound) {
+    const tree_use u = use_of_children(at_bound);
+    const double waited = waited_for(r);
+    look l;
+    l.wall = now;
+    l.processor = u.processor + waited;
+    l.scheduled_known = at_bound;
+    l.scheduled = u.scheduled + waited;
+    l.busy = u.busy;
+    l.memory_known = l.processes_known = true;
+    l.largest = u.largest;
+    l.resident = u.resident;
+    l.processes = u.processes;
+    return l;
+}
+
+// Waits for its end or a stop signal, and looks at it now and then
+// (run_end.hpp) until a look ends it.
+watched watch(started& r, const run_limits& limits, int stop_fd) {
+    run_end e(limits, linux_pace);
+    watched w;
+    while (!w.ended && w.sig == 0 && !w.step.ends) {
+        wait_until(r, std::min(e.next_look(), e.bound()), stop_fd, w);
+        if (w.ended || w.sig != 0) break;
+        const double now = since(r);
+        if (now < e.next_look() && !e.at_bound(now)) continue;
+        const bool at_bound = e.at_bound(now);
+        const look l = look_at(r, now, at_bound);
+        r.peak = std::max(r.peak, l.largest);
+        w.step = e.decide(l);
+        if (w.step.how == run_result::end::over_memory) r.peak = std::max(r.peak, w.step.memory);
+        // At the bound, a run that ended just now ended of its own.
+        const bool by_clock = !w.step.ends || w.step.how == run_result::end::waited;
+        if (at_bound && by_clock && has_ended(r)) w = watched{true, 0, next_step{}};
+    }
+    return w;
+}
+
+// What the run came to, every process of it waited for.
+run_result result_of(const started& r, const watched& w, double seconds, bool left_running) {
+    run_result out;
+    out.seconds = seconds;
+    // Every process of the run has been waited for, here or by its parent:
+    // all their processor time is in this process's account of its
+    // children now.
+    out.cpu_seconds = waited_for(r);
+    out.peak_memory = r.peak;
+    out.left_running = left_running;
+    if (w.step.too_busy) {
+        char what[160];
+        std::snprintf(what, sizeof what,
+                      "the machine is too busy to judge a solver: %.2f s of processor time in %.0f s of a run",
+                      out.cpu_seconds, seconds);
+        throw trouble(what);
+    }
+    if (!w.ended) {
+        out.how = w.step.how;
+    } else if (WIFSIGNALED(r.status)) {
+        out.how = run_result::end::signalled;
+        out.code = WTERMSIG(r.status);
+    } else {
+        out.code = WEXITSTATUS(r.status);
+    }
+    return out;
+}
+
 }  // namespace
 
 environment::environment(bool varied) {
@@ -315,179 +546,23 @@ environment::environment(bool varied) {
 char* const* environment::get() const { return list_.empty() ? environ : list_.data(); }
 
 run_result execute(const spawn& given, const run_limits& limits, int stop_fd, bool init) {
-    // The init of a sandbox takes the filter itself, once, before its
-    // first run: each run then has it from its fork, with no filter to set
-    // (and for the kernel to compile) at every start. Nothing it refuses
-    // is this process's to call from there on.
-    static bool filtered = false;
-    spawn s = given;
-    if (init && s.filter) {
-        if (!filtered)
-            if (const int err = set_filter(s.filter); err != 0)
-                throw_trouble("cannot give a solver its seccomp filter", err);
-        filtered = true;
-        s.filter = nullptr;
-    }
-    // A step of the child that fails says which, with its errno, through
-    // `report`; it is read once the child has ended, so that nothing here
-    // waits on that pipe's end.
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC | O_NONBLOCK) != 0) throw_trouble("cannot start a solver", errno);
-    const rlim_t largest = static_cast<rlim_t>(limits.largest_file) + 1;
-    const double children_before = children_seconds();
-    const auto started = clock_type::now();
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        const int err = errno;
-        ::close(report[0]);
-        ::close(report[1]);
-        throw_trouble("cannot start a solver", err);
-    }
-    if (pid == 0) child(report[1], s, largest);
-    if (!init) note_solver(pid);  // (in a sandbox, no solver sees the main process)
-    ::close(report[1]);
-    int status = 0;
-    long long peak = 0;
-    // Everything the run left ends, and is waited for.
-    auto end_run = [&] {
-        ::kill(-pid, SIGKILL);
-        ::kill(pid, SIGKILL);
-        reap(pid, &status, peak);
-        if (init)
-            end_all(peak);
-        else
-            end_strays();
-    };
-    // What the child said, once it has ended: nothing when exec worked.
-    auto check_start = [&] {
-        failure f{-1, 0};
-        ssize_t got = 0;
-        while ((got = ::read(report[0], &f, sizeof f)) < 0 && errno == EINTR) {
-        }
-        ::close(report[0]);
-        if (got <= 0) return;
-        if (got != static_cast<ssize_t>(sizeof f)) throw_trouble("cannot start a solver", EIO);
-        if (f.step == exec && given_wrong(f.err)) throw user_error(std::strerror(f.err), f.err);
-        throw_trouble(step_name(f.step), f.err);
-    };
-    // Wait for its end, a stop signal, or a look at what it has used: its
-    // processor time and memory now and then (their limits), and at the
-    // wall clock's bound whether it has been running or held back by a
-    // busy machine.
-    const int pfd = pidfd_of(pid);
-    const int watch_err = pfd < 0 ? errno : 0;
-    auto give_up = [&](int err, const char* what) {
-        end_run();
-        if (pfd >= 0) ::close(pfd);
-        check_start();
-        throw_trouble(what, err);
-    };
-    if (pfd < 0 && watch_err != ENOSYS) give_up(watch_err, "cannot watch a solver");
-    auto after = [&](double sec) {
-        return started + std::chrono::duration_cast<clock_type::duration>(std::chrono::duration<double>(sec));
-    };
-    // A look every fiftieth of a second at most, and sooner as the limit
-    // comes near: a run of one process goes past its time by that much at
-    // most, and no run takes much memory past its bound before it ends.
-    // (No limit of the kernel's bounds the memory as well: one of its data
-    // or address space would stop a solver built with a sanitizer, whose
-    // shadow memory is terabytes of address space.)
-    auto next_look_after = [&](double used) { return std::min(0.02, std::max(0.005, (limits.cpu - used) / 2)); };
-    auto next_look = after(next_look_after(0));
-    auto bound = after(limits.wall);
-    const auto ceiling = after(std::max(limits.most_wall, limits.wall));
-    bool ended = false, busy_machine = false;
-    run_result::end how = run_result::end::exited;
-    int sig = 0;
-    while (!ended && sig == 0 && how == run_result::end::exited) {
-        auto now = clock_type::now();
-        const auto wake = std::min(next_look, bound);
-        long long ms = now >= wake ? 0 : std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count() + 1;
-        if (pfd < 0 && ms > 2) ms = 2;  // no process descriptor: look now and then
-        struct pollfd p[2] = {{pfd, POLLIN, 0}, {stop_fd, POLLIN, 0}};
-        const int n = ::poll(p, stop_fd >= 0 ? 2 : 1, static_cast<int>(ms < INT_MAX ? ms : INT_MAX));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) give_up(errno, "cannot wait for a solver");
-        if (stop_fd >= 0 && p[1].revents != 0) sig = stop_signal();
-        if (pfd >= 0) {
-            ended = ended || (p[0].revents & POLLIN) != 0;
-        } else {
-            siginfo_t info{};
-            ended =
-                ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
-        }
-        if (ended || sig != 0) break;
-        now = clock_type::now();
-        if (now < next_look && now < bound) continue;
-        const bool at_bound = now >= bound;
-        const tree_use u = use_of_children(at_bound);
-        const double used = u.processor + (children_seconds() - children_before);
-        // Memory as judges report it, a process's peak; and, to keep the
-        // machine's, all of them together, with room for the pages they
-        // share (which each one counts).
-        peak = std::max(peak, u.largest);
-        if (used >= limits.cpu) {
-            how = run_result::end::timed_out;
-        } else if (limits.memory > 0 && (u.largest > limits.memory || u.resident > 4 * limits.memory)) {
-            peak = std::max(peak, u.largest > limits.memory ? u.largest : u.resident);
-            how = run_result::end::over_memory;
-        } else if (u.processes > limits.processes) {
-            how = run_result::end::too_many;
-        } else if (at_bound) {
-            const double wall = std::chrono::duration<double>(now - started).count();
-            const double scheduled = u.scheduled + (children_seconds() - children_before);
-            siginfo_t info{};
-            if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
-                ended = true;  // just now
-            else if (scheduled < wall / 2 && !u.busy)
-                how = run_result::end::waited;
-            else if (now >= ceiling)
-                busy_machine = true, how = run_result::end::waited;
-            else  // held back, not waiting: another while
-                bound =
-                    now + std::chrono::duration_cast<clock_type::duration>(std::chrono::duration<double>(limits.wall));
-        }
-        next_look = now + std::chrono::duration_cast<clock_type::duration>(
-                              std::chrono::duration<double>(next_look_after(used)));
-    }
-    const double seconds = std::chrono::duration<double>(clock_type::now() - started).count();
-    if (pfd >= 0) ::close(pfd);
+    started r = start(filtered_once(given, init), limits, init);
+    const watched w = watch(r, limits, stop_fd);
+    const double seconds = since(r);
+    if (r.pidfd >= 0) ::close(r.pidfd);
     // Ended of its own, with a process of it still running: what that
     // process was about to write never comes (it ends now).
-    const bool left_running = ended && others_running(pid);
+    const bool left_running = w.ended && others_running(r.pid);
     // Its group goes while the leader, unreaped, keeps the group's number
     // from reuse (and the leader itself, should it have no group); then
     // whatever left the group.
-    end_run();
-    if (sig != 0) {
-        ::close(report[0]);
-        throw stopped{sig};
+    end_run(r);
+    if (w.sig != 0) {
+        ::close(r.report);
+        throw stopped{w.sig};
     }
-    check_start();
-    run_result r;
-    r.seconds = seconds;
-    // Every process of the run has been waited for, here or by its parent:
-    // all their processor time is in this process's account of its
-    // children now.
-    r.cpu_seconds = children_seconds() - children_before;
-    r.peak_memory = peak;
-    r.left_running = left_running;
-    if (busy_machine) {
-        char what[160];
-        std::snprintf(what, sizeof what,
-                      "the machine is too busy to judge a solver: %.2f s of processor time in %.0f s of a run",
-                      r.cpu_seconds, seconds);
-        throw trouble(what);
-    }
-    if (!ended) {
-        r.how = how;
-    } else if (WIFSIGNALED(status)) {
-        r.how = run_result::end::signalled;
-        r.code = WTERMSIG(status);
-    } else {
-        r.code = WEXITSTATUS(status);
-    }
-    return r;
+    check_start(r);
+    return result_of(r, w, seconds, left_running);
 }
 
 }  // namespace quibbet::stress

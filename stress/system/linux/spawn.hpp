@@ -36,7 +36,8 @@ struct spawn {
                                         // process's own)
 };
 
-// Runs it and waits, judging its time (run_limits) and memory. `stop_fd`,
+// Runs it and waits, its time (run_limits) and memory looked at until
+// it ends or a look ends it (system/run_end.hpp). `stop_fd`,
 // readable when a stop signal has come (-1: none to watch); `init`: this
 // process is the init of the run's process namespace, so every process
 // that is left is ended by one kill, and the namespace's /proc is all of

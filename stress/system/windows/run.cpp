@@ -13,6 +13,7 @@
 
 #include "stress/errors.hpp"
 #include "stress/system/run.hpp"
+#include "stress/system/run_end.hpp"
 #include "stress/system/stops.hpp"
 
 namespace quibbet::stress {
@@ -70,6 +71,152 @@ void wait_until_empty(HANDLE job) {
 // child and closes them while no other does.
 std::mutex starting;
 
+// What a run is given: its standard streams and its job object.
+struct handles {
+    HANDLE in = INVALID_HANDLE_VALUE, out = INVALID_HANDLE_VALUE, err = INVALID_HANDLE_VALUE;
+    HANDLE job = nullptr;
+};
+
+// Its standard input (NUL, or a file of its folder), output and error
+// (beside its folder, not in it), and a job object that ends its processes
+// at its close, and at an exception none handles.
+handles make_handles(const folder& where, const run_limits& limits, const std::string& out_file,
+                     const std::string& err_file) {
+    handles h;
+    h.in = open_for_child(limits.stdin_file.empty() ? "NUL" : where.path() + "\\" + limits.stdin_file, false);
+    h.out = open_for_child(out_file, true);
+    h.err = open_for_child(err_file, true);
+    h.job = ::CreateJobObjectA(nullptr, nullptr);
+    if (h.in == INVALID_HANDLE_VALUE || h.out == INVALID_HANDLE_VALUE || h.err == INVALID_HANDLE_VALUE || !h.job) {
+        const DWORD code = ::GetLastError();
+        for (HANDLE s : {h.in, h.out, h.err})
+            if (s != INVALID_HANDLE_VALUE) ::CloseHandle(s);
+        if (h.job) ::CloseHandle(h.job);
+        ::SetLastError(code);
+        fail_last("cannot prepare a solver's run");
+    }
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION job_limits{};
+    job_limits.BasicLimitInformation.LimitFlags =
+        JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION;
+    // Memory: its committed memory, all its processes together, bounded at
+    // twice what a run may have (the hard bound; the finding is judged on
+    // the peak, below).
+    if (limits.memory > 0) {
+        job_limits.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_JOB_MEMORY;
+        job_limits.JobMemoryLimit = static_cast<SIZE_T>(2 * limits.memory);
+    }
+    ::SetInformationJobObject(h.job, JobObjectExtendedLimitInformation, &job_limits, sizeof job_limits);
+    return h;
+}
+
+// A slightly different environment: more of it, so that the stack starts
+// elsewhere ("": this process's own).
+std::string varied_environment(bool varied) {
+    std::string block;
+    if (varied) {
+        if (LPCH env = ::GetEnvironmentStringsA()) {
+            for (LPCH e = env; *e != '\0'; e += std::strlen(e) + 1) block.append(e, std::strlen(e) + 1);
+            ::FreeEnvironmentStringsA(env);
+        }
+        block += "QUIBBET_STRESS_PAD=" + std::string(1000, 'x');
+        block += '\0';
+        block += '\0';
+    }
+    return block;
+}
+
+// Errors of CreateProcess that say the program cannot be run as it was given.
+bool given_wrong(DWORD error) {
+    return error == ERROR_BAD_EXE_FORMAT || error == ERROR_FILE_NOT_FOUND || error == ERROR_ACCESS_DENIED ||
+           error == ERROR_PATH_NOT_FOUND;
+}
+
+// Starts `program`, suspended, with the handles of `h`. A start that fails
+// for the system's own reasons (an internal error, resources for a moment
+// short) is tried a few times more. False with the last error; `started`:
+// when the first try began.
+bool create(const std::string& program, const folder& where, const run_limits& limits, const handles& h,
+            PROCESS_INFORMATION& pi, DWORD& error, std::chrono::steady_clock::time_point& started) {
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = h.in;
+    si.hStdOutput = h.out;
+    si.hStdError = h.err;
+    std::string command = "\"" + program + "\"";
+    for (const std::string& a : limits.args) command += " \"" + a + "\"";  // (numbers: nothing to escape)
+    std::string block = varied_environment(limits.varied);
+    started = std::chrono::steady_clock::now();
+    BOOL made = FALSE;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        made =
+            ::CreateProcessA(program.c_str(), &command[0], nullptr, nullptr, TRUE, CREATE_SUSPENDED | CREATE_NO_WINDOW,
+                             block.empty() ? nullptr : &block[0], where.path().c_str(), &si, &pi);
+        error = ::GetLastError();
+        if (made || given_wrong(error)) break;
+        ::Sleep(10 << attempt);
+    }
+    return made != FALSE;
+}
+
+// The processor time of every process of the job, in seconds.
+double job_seconds(HANDLE job) {
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info{};
+    if (!::QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &info, sizeof info, nullptr)) return 0.0;
+    return static_cast<double>(info.TotalUserTime.QuadPart + info.TotalKernelTime.QuadPart) / 1e7;
+}
+
+// What watching a run came to: it ended of its own, a stop came, or a
+// look ended it (step).
+struct watched {
+    bool ended = false;
+    int stop = 0;
+    next_step step;
+};
+
+// Waits for its end or a stop, and looks at it now and then (run_end.hpp):
+// its processor time is the job's (every process of it); with no account
+// of the time a process waits for a processor here, the time scheduled is
+// not known.
+watched watch(HANDLE process, HANDLE job, const run_limits& limits, std::chrono::steady_clock::time_point started) {
+    run_end e(limits, windows_pace);
+    watched w;
+    auto millis = [](double s) { return static_cast<DWORD>(s * 1000 + 0.5); };
+    DWORD wait = millis(e.next_look());
+    for (;;) {
+        if (::WaitForSingleObject(process, wait) != WAIT_TIMEOUT) {
+            w.ended = true;
+            break;
+        }
+        if ((w.stop = stop_signal()) != 0) break;
+        look l;
+        l.processor = job_seconds(job);
+        l.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        w.step = e.decide(l);
+        if (w.step.ends) break;
+        wait = millis(w.step.after);
+    }
+    return w;
+}
+
+// Until every process of the job has ended; an ended run's status (an
+// exception that ended the program shows as its NTSTATUS code).
+void end_job(HANDLE process, HANDLE job, const watched& w, run_result& r) {
+    if (!w.ended) {
+        r.how = w.step.how;
+        ::TerminateJobObject(job, 1);
+        ::WaitForSingleObject(process, INFINITE);
+        wait_until_empty(job);
+        return;
+    }
+    DWORD code = 0;
+    ::GetExitCodeProcess(process, &code);
+    if (code >= 0xC0000000u) r.how = run_result::end::signalled;
+    r.code = static_cast<int>(code);
+    ::TerminateJobObject(job, 1);
+    wait_until_empty(job);
+}
+
 }  // namespace
 
 struct runner::parts {
@@ -89,149 +236,45 @@ const folder& runner::home() const { return *p_->home; }
 
 run_result runner::run(const std::string& program, const folder& where, const run_limits& limits) {
     if (const int sig = stop_signal()) throw stopped{sig};
-    run_result r;
     // Standard output and error go beside the solver's folder, not in it.
     const std::string out_file = where.path() + ".out", err_file = where.path() + ".err";
     std::unique_lock<std::mutex> hold(starting);
-    HANDLE in = open_for_child(limits.stdin_file.empty() ? "NUL" : where.path() + "\\" + limits.stdin_file, false);
-    HANDLE out = open_for_child(out_file, true);
-    HANDLE err = open_for_child(err_file, true);
-    HANDLE job = ::CreateJobObjectA(nullptr, nullptr);
-    if (in == INVALID_HANDLE_VALUE || out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE || !job) {
-        const DWORD code = ::GetLastError();
-        for (HANDLE h : {in, out, err})
-            if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
-        if (job) ::CloseHandle(job);
-        ::SetLastError(code);
-        fail_last("cannot prepare a solver's run");
-    }
-    JOBOBJECT_EXTENDED_LIMIT_INFORMATION job_limits{};
-    job_limits.BasicLimitInformation.LimitFlags =
-        JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION;
-    // Memory: its committed memory, all its processes together, bounded at
-    // twice what a run may have (the hard bound; the finding is judged on
-    // the peak, below).
-    if (limits.memory > 0) {
-        job_limits.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_JOB_MEMORY;
-        job_limits.JobMemoryLimit = static_cast<SIZE_T>(2 * limits.memory);
-    }
-    ::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &job_limits, sizeof job_limits);
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = in;
-    si.hStdOutput = out;
-    si.hStdError = err;
+    const handles h = make_handles(where, limits, out_file, err_file);
     PROCESS_INFORMATION pi{};
-    std::string command = "\"" + program + "\"";
-    for (const std::string& a : limits.args) command += " \"" + a + "\"";  // (numbers: nothing to escape)
-    // A slightly different environment: more of it, so that the stack
-    // starts elsewhere.
-    std::string block;
-    if (limits.varied) {
-        if (LPCH env = ::GetEnvironmentStringsA()) {
-            for (LPCH e = env; *e != '\0'; e += std::strlen(e) + 1) block.append(e, std::strlen(e) + 1);
-            ::FreeEnvironmentStringsA(env);
-        }
-        block += "QUIBBET_STRESS_PAD=" + std::string(1000, 'x');
-        block += '\0';
-        block += '\0';
-    }
-    const auto started = std::chrono::steady_clock::now();
-    // A start that fails for the system's own reasons (an internal error,
-    // resources for a moment short) is tried a few times more.
-    BOOL made = FALSE;
     DWORD made_error = 0;
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        made =
-            ::CreateProcessA(program.c_str(), &command[0], nullptr, nullptr, TRUE, CREATE_SUSPENDED | CREATE_NO_WINDOW,
-                             limits.varied ? &block[0] : nullptr, where.path().c_str(), &si, &pi);
-        made_error = ::GetLastError();
-        if (made || made_error == ERROR_BAD_EXE_FORMAT || made_error == ERROR_FILE_NOT_FOUND ||
-            made_error == ERROR_ACCESS_DENIED || made_error == ERROR_PATH_NOT_FOUND)
-            break;
-        ::Sleep(10 << attempt);
-    }
-    for (HANDLE h : {in, out, err}) ::CloseHandle(h);
+    std::chrono::steady_clock::time_point started;
+    const bool made = create(program, where, limits, h, pi, made_error, started);
+    for (HANDLE s : {h.in, h.out, h.err}) ::CloseHandle(s);
     hold.unlock();
     if (!made) {
-        ::CloseHandle(job);
-        if (made_error == ERROR_BAD_EXE_FORMAT || made_error == ERROR_FILE_NOT_FOUND ||
-            made_error == ERROR_ACCESS_DENIED || made_error == ERROR_PATH_NOT_FOUND)
-            throw user_error("system error " + std::to_string(made_error));
+        ::CloseHandle(h.job);
+        if (given_wrong(made_error)) throw user_error("system error " + std::to_string(made_error));
         ::SetLastError(made_error);
         fail_last("cannot start a solver");
     }
-    ::AssignProcessToJobObject(job, pi.hProcess);
+    ::AssignProcessToJobObject(h.job, pi.hProcess);
     ::ResumeThread(pi.hThread);
-    // Its processor time is the job's (every process of it), looked at a
-    // few times a second; the wall clock ends a run that waits. With no
-    // account of the time a process waits for a processor here, a run
-    // waits when it used less than a tenth of the wall time.
-    auto job_seconds = [&] {
-        JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info{};
-        if (!::QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &info, sizeof info, nullptr))
-            return 0.0;
-        return static_cast<double>(info.TotalUserTime.QuadPart + info.TotalKernelTime.QuadPart) / 1e7;
-    };
-    auto wall = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
-    double bound = limits.wall;
-    bool ended = false;
-    int stop = 0;
-    for (;;) {
-        if (::WaitForSingleObject(pi.hProcess, 50) != WAIT_TIMEOUT) {
-            ended = true;
-            break;
-        }
-        if ((stop = stop_signal()) != 0) break;
-        const double used = job_seconds(), now = wall();
-        if (used >= limits.cpu) {
-            r.how = run_result::end::timed_out;
-            break;
-        }
-        if (now >= bound) {
-            if (used < now / 10 || now >= limits.most_wall) {
-                r.how = run_result::end::waited;
-                break;
-            }
-            bound = now + limits.wall;
-        }
-    }
-    if (!ended) {
-        ::TerminateJobObject(job, 1);
-        ::WaitForSingleObject(pi.hProcess, INFINITE);
-        wait_until_empty(job);
-    } else {
-        DWORD code = 0;
-        ::GetExitCodeProcess(pi.hProcess, &code);
-        // An exception that ended the program shows as its NTSTATUS code.
-        if (code >= 0xC0000000u) {
-            r.how = run_result::end::signalled;
-            r.code = static_cast<int>(code);
-        } else {
-            r.code = static_cast<int>(code);
-        }
-        ::TerminateJobObject(job, 1);
-        wait_until_empty(job);
-    }
-    if (stop != 0) {
+    const watched w = watch(pi.hProcess, h.job, limits, started);
+    run_result r;
+    end_job(pi.hProcess, h.job, w, r);
+    if (w.stop != 0) {
         // Stopped: its processes are gone; so is what it wrote.
         ::CloseHandle(pi.hThread);
         ::CloseHandle(pi.hProcess);
-        ::CloseHandle(job);
+        ::CloseHandle(h.job);
         std::error_code ec;
         std::filesystem::remove(out_file, ec);
         std::filesystem::remove(err_file, ec);
-        throw stopped{stop};
+        throw stopped{w.stop};
     }
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    r.cpu_seconds = job_seconds();
+    r.cpu_seconds = job_seconds(h.job);
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION used{};
-    if (::QueryInformationJobObject(job, JobObjectExtendedLimitInformation, &used, sizeof used, nullptr))
+    if (::QueryInformationJobObject(h.job, JobObjectExtendedLimitInformation, &used, sizeof used, nullptr))
         r.peak_memory = static_cast<long long>(used.PeakJobMemoryUsed);
     ::CloseHandle(pi.hThread);
     ::CloseHandle(pi.hProcess);
-    ::CloseHandle(job);
+    ::CloseHandle(h.job);
     keep_start(out_file, limits.shown, r.out, r.out_size);
     keep_start(err_file, limits.shown, r.err, r.err_size, &r.err_end);
     return r;

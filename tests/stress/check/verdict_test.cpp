@@ -96,6 +96,8 @@ TEST(Classify, EachWayToGoWrongIsJudgedInItsOrder) {
          at_other, "leaves a 7.out that is not a regular file"},
         {"a list past its bound", [](outcome& o) { o.list.what = found_file::kind::too_big; }, verdict::kind::too_much,
          in_output_file, "writes more than 26 bytes to 7.out"},
+        {"a list read whole, a byte past its bound", [](outcome& o) { o.list.size = list_bound(2) + 1; },
+         verdict::kind::too_much, in_output_file, "writes more than 26 bytes to 7.out"},
     };
     for (const auto& row : rows) {
         outcome o = wrote("1 1 \n");
