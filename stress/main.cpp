@@ -146,11 +146,10 @@ void handle_saved(const setup& s, const folder& work, finding& f, report& r) {
     f.source = "the saved finding in " + f.saved_in;
     const settled how = handle(s, work, f, r.text, r.status);
     if (!passed_over(how)) return;
-    std::printf("%s: the saved finding in %s %s: %s once, %s\n", program, f.saved_in.c_str(),
-                how == settled::not_held ? "no longer shows" : "is not settled",
-                describe(f.first, s.o.timeout).c_str(),
-                how == settled::not_held ? "but not when run again"
-                                         : "and --seconds ran out before it was run again alone");
+    std::printf(
+        "%s: the saved finding in %s %s: %s once, %s\n", program, f.saved_in.c_str(),
+        how == settled::not_held ? "no longer shows" : "is not settled", describe(f.first, s.o.timeout).c_str(),
+        how == settled::not_held ? "but not when run again" : "and --seconds ran out before it was run again alone");
     std::fflush(stdout);
     f = finding{};
 }
@@ -224,8 +223,8 @@ void search_cases(const setup& s, const folder& work, finding& f, report& r) {
     const bool terminal = isatty(2) != 0;
     long long from = 1;
     for (;;) {
-        const search_result found = search(s, work, s.jobs, from, terminal,
-                                           [&](long long done) { say_progress(s, from - 1 + done); });
+        const search_result found =
+            search(s, work, s.jobs, from, terminal, [&](long long done) { say_progress(s, from - 1 + done); });
         if (terminal) std::fputs("\r\033[K", stderr);
         // Every case before `from` was compared, and each one from there on.
         if (found.first == 0) {

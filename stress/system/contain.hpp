@@ -1,7 +1,8 @@
 // How solvers are contained here, decided once at the start: in a sandbox
-// of their own namespaces (Linux: system/linux/sandbox.hpp), confined by Landlock
-// (landlock.hpp), with a seccomp filter (system/linux/filter.hpp), or what the
-// system and the build have of them. QUIBBET_STRESS_CONTAIN takes some
+// of their own namespaces (Linux: system/linux/sandbox.hpp), confined by
+// Landlock (system/linux/landlock.hpp), with a seccomp filter
+// (system/linux/filter.hpp), or what the system and the build have of
+// them. QUIBBET_STRESS_CONTAIN takes some
 // away, to see the rest at work: "landlock" (no namespaces), "none"
 // (nothing). Each layer says why it is missing, as a lack; the line that
 // says what is missing is written from those alone (system/contain.cpp,
