@@ -55,6 +55,25 @@ struct failure {
     int err;
 };
 
+// Calls `each` with the name of every entry of the folder `dir` ("." and
+// ".." too), read by the system call itself (system calls only). 0, or -1
+// with errno where it cannot be read.
+template <typename F>
+int each_entry(int dir, F each) {
+    for (;;) {
+        alignas(8) char buf[4096];
+        const long got = ::syscall(SYS_getdents64, dir, buf, sizeof buf);
+        if (got <= 0) return got < 0 ? -1 : 0;
+        for (long at = 0; at < got;) {
+            // struct linux_dirent64: ino (8), off (8), reclen (2), type (1), name.
+            unsigned short reclen = 0;
+            std::memcpy(&reclen, buf + at + 16, sizeof reclen);
+            each(static_cast<const char*>(buf + at + 19));
+            at += reclen;
+        }
+    }
+}
+
 // Closes every descriptor from `first` on: close_range, or where the
 // kernel has none, those /proc/self/fd lists (system calls only).
 int close_from(int first) {
@@ -63,31 +82,17 @@ int close_from(int first) {
 #endif
     const int dir = ::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return -1;
-    for (;;) {
-        alignas(8) char buf[4096];
-        const long got = ::syscall(SYS_getdents64, dir, buf, sizeof buf);
-        if (got < 0) {
-            ::close(dir);
-            return -1;
+    const int result = each_entry(dir, [first, dir](const char* name) {
+        int fd = 0;
+        bool number = *name != '\0';
+        for (const char* c = name; *c != '\0'; ++c) {
+            number = number && *c >= '0' && *c <= '9';
+            fd = fd * 10 + (*c - '0');
         }
-        if (got == 0) break;
-        for (long at = 0; at < got;) {
-            // struct linux_dirent64: ino (8), off (8), reclen (2), type (1), name.
-            unsigned short reclen = 0;
-            std::memcpy(&reclen, buf + at + 16, sizeof reclen);
-            const char* name = buf + at + 19;
-            int fd = 0;
-            bool number = *name != '\0';
-            for (const char* c = name; *c != '\0'; ++c) {
-                number = number && *c >= '0' && *c <= '9';
-                fd = fd * 10 + (*c - '0');
-            }
-            if (number && fd >= first && fd != dir) ::close(fd);
-            at += reclen;
-        }
-    }
+        if (number && fd >= first && fd != dir) ::close(fd);
+    });
     ::close(dir);
-    return 0;
+    return result;
 }
 
 // The folder `dir` and each entry in it made the user `id`'s (and its
@@ -97,23 +102,11 @@ int give_folder(int dir, unsigned id) {
     const int list = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (list < 0) return -1;
     int result = 0;
-    for (;;) {
-        alignas(8) char buf[4096];
-        const long got = ::syscall(SYS_getdents64, list, buf, sizeof buf);
-        if (got <= 0) {
-            if (got < 0) result = -1;
-            break;
-        }
-        for (long at = 0; at < got;) {
-            // struct linux_dirent64: ino (8), off (8), reclen (2), type (1), name.
-            unsigned short reclen = 0;
-            std::memcpy(&reclen, buf + at + 16, sizeof reclen);
-            const char* name = buf + at + 19;
+    if (each_entry(list, [dir, id, &result](const char* name) {
             const bool dots = name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
             if (!dots && ::fchownat(dir, name, id, id, AT_SYMLINK_NOFOLLOW) != 0) result = -1;
-            at += reclen;
-        }
-    }
+        }) != 0)
+        result = -1;
     const int err = errno;
     ::close(list);
     errno = err;
