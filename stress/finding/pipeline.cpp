@@ -20,12 +20,12 @@ namespace quibbet::stress {
 
 namespace {
 
-// Whether the finding as the search saw it holds once settled, where it is
-// about time: `again` (a check of the file run alone) and settle_checks
-// more all show it, as many as there is time for. Any other finding holds.
-bool settle_first(checks& c, finding& f, const verdict& again, const std::function<bool()>& out_of_time) {
-    return !f.first.timing() ||
-           (again.same_kind(f.first) && settle(c, f.drawn, f.first, out_of_time, &f.settled_short));
+// Whether `file`, whose check run alone was `v`, shows f's finding about
+// time once settled: `v` and settle_checks more all show it, as many as
+// there is time for.
+bool holds_settled(checks& c, finding& f, const score_file& file, const verdict& v,
+                   const std::function<bool()>& out_of_time) {
+    return v.same_kind(f.first) && settle(c, file, f.first, out_of_time, &f.settled_short);
 }
 
 // The bytes of white space in `text` other than a space and an LF, as the
@@ -181,7 +181,7 @@ void check_kept(const setup& s, checks& c, finding& f, const verdict& again, sho
         return;
     }
     f.v = c.check(f.kept);
-    if (f.first.timing() && !(f.v.same_kind(f.first) && settle(c, f.kept, f.first, out_of_time, &f.settled_short))) {
+    if (f.first.timing() && !holds_settled(c, f, f.kept, f.v, out_of_time)) {
         f.kept = f.drawn;
         f.v = again;
         f.kept_drawn = true;
@@ -233,7 +233,10 @@ settled handle(const setup& s, checks& c, finding& f, std::string& text, int& st
         text = std::string(program) + ": no finding on " + f.source + "\n";
         return settled::no_finding;
     }
-    if (f.first.finding() && !settle_first(c, f, again, out_of_time)) return settled::not_held;
+    // The finding as the search saw it, where it is about time: `again` (a
+    // check of the file run alone) and the settle's checks show it too.
+    if (f.first.finding() && f.first.timing() && !holds_settled(c, f, f.drawn, again, out_of_time))
+        return settled::not_held;
     if (f.first.finding()) say_found(f);
     if (f.first.what == verdict::kind::reference || again.what == verdict::kind::reference) {
         say_reference_fault(s, c, f, again);
