@@ -268,11 +268,12 @@ void read_only_elsewhere(const std::string& room_path) {
     for (const auto& [p, flags] : points) ::mount(nullptr, p.c_str(), nullptr, flags, nullptr);
 }
 
-// The sandbox's init: its namespaces' start, then runs until its runner
-// goes.
-}  // namespace
-
-int settle_in(const std::string& home_path, long long bytes, unsigned outside_uid, unsigned outside_gid, int& room_fd) {
+// A sandbox's start in its new namespaces (a sandbox's init, or a job's
+// own process): its ids mapped, its mounts private, a root of its own
+// with a /dev and /proc of its own and its folder (a tmpfs of `bytes`,
+// opened into `room_fd`), the rest read-only. ready, or the step that
+// failed, with errno.
+int move_in(const std::string& home_path, long long bytes, unsigned outside_uid, unsigned outside_gid, int& room_fd) {
     // Inside, solvers run as an ordinary user (never root, whose
     // capabilities would let a solver undo the mounts): the same id as
     // outside; run by root, an id of their own (its parent maps them).
@@ -336,8 +337,6 @@ int settle_in(const std::string& home_path, long long bytes, unsigned outside_ui
     return ready;
 }
 
-namespace {
-
 // A request's run, by this sandbox's init: `dir`, the run's folder; its
 // folder's room, on `room_fd`.
 reply answer(request& q, int dir, const spawn& with, int room_fd) {
@@ -387,6 +386,8 @@ reply answer(request& q, int dir, const spawn& with, int room_fd) {
     return a;
 }
 
+// The sandbox's init: its namespaces' start, then runs until its runner
+// goes.
 [[noreturn]] void serve(int socket, int home_fd, const std::string& home_path, long long bytes, const spawn& base,
                         unsigned outside_uid, unsigned outside_gid) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -396,7 +397,7 @@ reply answer(request& q, int dir, const spawn& with, int room_fd) {
         ::_exit(1);
     };
     int room_fd = -1;
-    if (const int s = settle_in(home_path, bytes, outside_uid, outside_gid, room_fd); s != ready) fail_at(s);
+    if (const int s = move_in(home_path, bytes, outside_uid, outside_gid, room_fd); s != ready) fail_at(s);
     const spawn& with = base;
     ::close(home_fd);
     const hello h{ready, 0};
@@ -470,7 +471,7 @@ int ids_after_clone(long pid, int box) {
 
 folder enter_sandbox(const folder& made, long long bytes) {
     int room_fd = -1;
-    if (const int s = settle_in(made.path(), bytes, outside_uid, outside_gid, room_fd); s != ready)
+    if (const int s = move_in(made.path(), bytes, outside_uid, outside_gid, room_fd); s != ready)
         throw_trouble(step_name(s), errno);
     in_own = true;
     return folder::of(room_fd, made.path());
