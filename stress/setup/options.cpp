@@ -317,12 +317,12 @@ std::string parse(int argc, char** argv, options& o) {
             (c == code::help ? o.help : o.version) = true;
             return {};
         }
-        if (const std::string what = set_option(*t, o); !what.empty()) return what;
+        if (std::string what = set_option(*t, o); !what.empty()) return what;
     }
     // The words after --, if any: none is an option.
     if (optind < argc) unexpected(argv[optind]);
     if (o.large && !o.max_n_given) o.max_n = fast_positions;
-    if (const std::string what = at_odds(o); !what.empty()) return what;
+    if (std::string what = at_odds(o); !what.empty()) return what;
     return stray;
 }
 
