@@ -25,8 +25,12 @@ struct run_seen {
     std::string ended;  // that in words ("" when it wrote its list)
     std::string list;   // its list, when it wrote one
     std::string start;  // the first bytes of a 7.out past its bound
-    // The same: how it ended and what it wrote (not the figures in the words).
+    // The same: how it ended and what it wrote (not the figures in the
+    // words). Two runs over the memory bound are the same by that alone:
+    // whether one wrote its list before a look ended it is the machine's
+    // load, not the solver.
     bool operator==(const run_seen& o) const {
+        if (what == verdict::kind::memory && o.what == verdict::kind::memory) return true;
         return what == o.what && code == o.code && list == o.list && start == o.start;
     }
 };

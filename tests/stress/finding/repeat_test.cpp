@@ -32,6 +32,13 @@ outcome past_bound(const char* start) {
     return o;
 }
 
+// A run over the memory bound that ran to its end, its list written.
+outcome over_memory_with(const char* list) {
+    outcome o = wrote(list);
+    o.what = verdict::kind::memory;
+    return o;
+}
+
 TEST(Repeat, TheFirstRunThatDiffersFromTheChecksOwn) {
     using k = verdict::kind;
     verdict too_much = checked(k::too_much, in_output_file);
@@ -60,6 +67,13 @@ TEST(Repeat, TheFirstRunThatDiffersFromTheChecksOwn) {
          0,
          ""},
         {"another 7.out past its bound", too_much, {past_bound("1 0 xx"), past_bound("1 0 xy")}, 2, 3, ""},
+        {"over memory, once ended by a look and once at its end, its list written",
+         checked(k::memory, 0),
+         {over_memory_with("0 1 \n")},
+         repeat_runs + 1,
+         0,
+         ""},
+        {"over memory once, its list written the next time", checked(k::memory, 0), {wrote("0 1 \n")}, 1, 2, "0 1 \n"},
     };
     for (const auto& r : rows) {
         fake_check c;
